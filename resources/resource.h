@@ -1,0 +1,2 @@
+// Every resource id of the program with its numeric value.
+#pragma once
