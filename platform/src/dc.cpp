@@ -1372,9 +1372,9 @@ BOOL CDC::LineTo(int x, int y)
     const QColor color = ToQColor(s.a.pen.color);
     const int w = PenWidthDevice(s.a);
     if (w == 1) {
-        const QVector<QPoint> pts = LinePoints(a, b);
-        p->setPen(QPen(color, 0));
-        p->drawPoints(pts.constData(), int(pts.size()));
+        // Each point fills a whole device unit, at any pixel ratio of the surface.
+        for (const QPoint& pt : LinePoints(a, b))
+            p->fillRect(QRect(pt, QSize(1, 1)), color);
     } else {
         QPen pen(color, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         p->setPen(pen);

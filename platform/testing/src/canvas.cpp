@@ -58,7 +58,7 @@ int TestSurface::CountPixels(const RECT& r, COLORREF c) const
     return n;
 }
 
-RECT TestSurface::BoundsOf(COLORREF c) const
+CRect TestSurface::BoundsOf(COLORREF c) const
 {
     QRect b;
     const QSize s = m->logicalSize();
@@ -67,16 +67,16 @@ RECT TestSurface::BoundsOf(COLORREF c) const
             if (Pixel(x, y) == c)
                 b |= QRect(x, y, 1, 1);
     if (b.isEmpty())
-        return RECT{0, 0, 0, 0};
-    return RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+        return CRect(0, 0, 0, 0);
+    return CRect(b.left(), b.top(), b.right() + 1, b.bottom() + 1);
 }
 
-RECT TestSurface::ChangedBounds() const
+CRect TestSurface::ChangedBounds() const
 {
     const QRect& b = m->changedRect;
     if (b.isEmpty())
-        return RECT{0, 0, 0, 0};
-    return RECT{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+        return CRect(0, 0, 0, 0);
+    return CRect(b.left(), b.top(), b.right() + 1, b.bottom() + 1);
 }
 
 void TestSurface::ResetChanged()

@@ -29,9 +29,9 @@ public:
     // Logical pixels of r that have colour c.
     int CountPixels(const RECT& r, COLORREF c) const;
     // The smallest logical rectangle around the pixels that have colour c (empty when none).
-    RECT BoundsOf(COLORREF c) const;
+    CRect BoundsOf(COLORREF c) const;
     // What the surface was told had changed since the last reset.
-    RECT ChangedBounds() const;
+    CRect ChangedBounds() const;
     void ResetChanged();
     // Whether every image pixel equals the other surface's.
     bool SameImage(const TestSurface& other) const;
