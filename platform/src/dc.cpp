@@ -1,7 +1,7 @@
 #include <platform/dc.h>
 
 #include "gdi_internal.h"
-#include "gdi_text.h"
+#include "qtstring.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -48,6 +48,12 @@ RECT ToRECT(const QRect& r)
     if (r.isEmpty())
         return RECT{0, 0, 0, 0};
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// The characters of n Windows-1252 bytes (which may hold NULs).
+QString TextToQString(LPCTSTR p, int n)
+{
+    return (p && n > 0) ? ToQString(CString(p, n)) : QString();
 }
 
 int StrLen(LPCTSTR s, int n)
@@ -1010,7 +1016,7 @@ BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszSt
     if (!m_hDC)
         return FALSE;
     DCAttributes& a = s.a;
-    const QString text = GdiTextToQString(lpszString, int(nCount));
+    const QString text = TextToQString(lpszString, int(nCount));
     const QFont f = FontOf(s);
     const QFontMetrics fm = MetricsOf(s, f);
 
@@ -1075,7 +1081,7 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
     if (!m_hDC || !lpRect)
         return 0;
     const DCAttributes& a = s.a;
-    QString text = GdiTextToQString(lpszString, StrLen(lpszString, nCount));
+    QString text = TextToQString(lpszString, StrLen(lpszString, nCount));
     const QFont f = FontOf(s);
     const QFontMetrics fm = MetricsOf(s, f);
 
@@ -1169,7 +1175,7 @@ CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
     const DCState& s = *m_pState;
     const QFont f = FontOf(s);
     const QFontMetrics fm = MetricsOf(s, f);
-    const QString text = GdiTextToQString(lpszString, StrLen(lpszString, nCount));
+    const QString text = TextToQString(lpszString, StrLen(lpszString, nCount));
     return CSize(ToLogicalX(s.a, fm.horizontalAdvance(text)), ToLogicalY(s.a, fm.ascent() + fm.descent()));
 }
 
