@@ -124,6 +124,15 @@ void HandleFocusIn(CWnd* pWnd, QFocusEvent* e)
         GiveFocusTo(pWnd);
 }
 
+void ActivateTopLevel(QWidget* top)
+{
+    QApplication::setActiveWindow(top);
+    // Without a window manager (the headless platform) nobody else is to be asked, and a
+    // request would come back later as a second, stale activation.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        top->activateWindow();
+}
+
 } // namespace platform_internal
 
 using namespace platform_internal;
@@ -142,8 +151,7 @@ CWnd* CWnd::SetFocus()
     QWidget* top = w->window();
     w->setFocus(Qt::OtherFocusReason);
     if (w->isVisible() && QApplication::activeWindow() != top) {
-        top->activateWindow();
-        QApplication::setActiveWindow(top);
+        platform_internal::ActivateTopLevel(top);
     }
     if (TrackedFocus() != this && IsLiveWindow(this)) {
         // Qt could not give it the focus yet (hidden, or its window not active): the system

@@ -686,7 +686,9 @@ BOOL CWnd::ShowWindow(int nCmdShow)
             return FALSE;
     }
     bool bNoActivate = nCmdShow == SW_SHOWNOACTIVATE || nCmdShow == SW_SHOWNA || nCmdShow == SW_SHOWMINNOACTIVE;
-    w->setAttribute(Qt::WA_ShowWithoutActivating, bNoActivate);
+    // The layer activates the window itself, at once, as the system's ShowWindow does; Qt's own
+    // activation on show would arrive later and undo a focus set in the meantime.
+    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
     if (w->isWindow()) {
         switch (nCmdShow) {
         case SW_SHOWMAXIMIZED:
@@ -712,6 +714,10 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     } else {
         w->show();
     }
+    if (!m_pImpl)
+        return bWasVisible;
+    if (w->isWindow() && !bNoActivate && nCmdShow != SW_MINIMIZE && nCmdShow != SW_SHOWMINIMIZED)
+        ActivateTopLevel(w);
     if (!m_pImpl)
         return bWasVisible;
     m_pImpl->SyncGeometry();
@@ -1031,8 +1037,7 @@ CWnd* CWnd::SetActiveWindow()
     if (m_pImpl && m_pImpl->qwidget()) {
         QWidget* top = m_pImpl->qwidget()->window();
         if (QApplication::activeWindow() != top) {
-            top->activateWindow();
-            QApplication::setActiveWindow(top);
+            platform_internal::ActivateTopLevel(top);
         }
     }
     return pOld;

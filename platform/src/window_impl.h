@@ -180,6 +180,9 @@ void FlushPendingKillFocus();
 void ForgetFocus(CWnd* pWnd);
 void EnsureFocusTracking();
 CWnd* TrackedFocus();
+// Makes top the active window now, as the system's SetFocus and SetActiveWindow do, and asks the
+// window manager for it too.
+void ActivateTopLevel(QWidget* top);
 
 // Timers.
 void RemoveTimers(const CWnd* pWnd);

@@ -94,6 +94,9 @@ protected:
         auto w = std::make_unique<LogWnd>(&m_log, name);
         EXPECT_TRUE(w->CreateEx(0, nullptr, name, WS_POPUP | WS_VISIBLE, x, y, 200, 100, nullptr, nullptr));
         m_windows.push_back(std::move(w));
+        // The headless platform answers a shown window with an activation of its own, later:
+        // let it arrive before the test moves the focus.
+        platform_testing::DrainMessages();
         return m_windows.back().get();
     }
     LogWnd* Child(CWnd* pParent, const char* name, CRect rc = CRect(0, 0, 100, 50))

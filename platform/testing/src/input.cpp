@@ -9,6 +9,8 @@
 #include "window_impl.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QMenu>
 #include <QTest>
 #include <QWindow>
 
@@ -202,16 +204,48 @@ void Drag(CWnd* pWnd, CPoint from, CPoint to, MouseButton button, UINT nModifier
     MouseUp(pWnd, to, button, nModifiers);
 }
 
+// The headless platform answers activations with window-system events of its own, later; they
+// are let in around each step so that a later step is not undone by an earlier one's echo.
+static void TakeWindowSystemEchoes()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void ActivateWindow(CWnd* pWnd)
 {
-    QWidget* w = WidgetOf(pWnd);
-    if (w)
+    TakeWindowSystemEchoes();
+    if (QWidget* w = WidgetOf(pWnd))
         QApplication::setActiveWindow(w->window());
+    TakeWindowSystemEchoes();
 }
 
 void DeactivateAll()
 {
+    TakeWindowSystemEchoes();
     QApplication::setActiveWindow(nullptr);
+}
+
+void OpenAndClosePopupMenu(CWnd* pOwner)
+{
+    QWidget* w = WidgetOf(pOwner);
+    QMenu menu(w);
+    menu.addAction(QStringLiteral("Item"));
+    menu.popup(w ? w->mapToGlobal(QPoint(10, 10)) : QPoint(10, 10));
+    DrainMessages();
+    menu.close();
+    DrainMessages();
+}
+
+void OpenAndCloseComboList(CWnd* pParent)
+{
+    QComboBox combo(WidgetOf(pParent));
+    combo.addItem(QStringLiteral("one"));
+    combo.addItem(QStringLiteral("two"));
+    combo.show();
+    combo.showPopup();
+    DrainMessages();
+    combo.hidePopup();
+    DrainMessages();
 }
 
 void AdvanceClock(UINT nMs)

@@ -43,6 +43,11 @@ void Drag(CWnd* pWnd, CPoint from, CPoint to, MouseButton button = kLeftButton, 
 void ActivateWindow(CWnd* pWnd);
 void DeactivateAll();
 
+// Opens a Qt popup menu over pOwner, and a combo box's list inside it, and closes each again,
+// running the events in between: what a menu or a combo list does to Qt's focus.
+void OpenAndClosePopupMenu(CWnd* pOwner);
+void OpenAndCloseComboList(CWnd* pParent);
+
 // Moves the layer's clock on by nMs (installing a test clock if none is in place), stopping at
 // each moment a timer falls due so that every WM_TIMER runs at its time, in order.
 void AdvanceClock(UINT nMs);
