@@ -82,6 +82,7 @@ void ResetState(CDC* pDC, DCState& s, DCKind kind)
     InitAttributes(s.a);
     s.saved.clear();
     s.defaultBitmap.reset();
+    s.defaultBitmapObject.reset();
     s.compatibleRatio = 1;
     s.dpiX = s.dpiY = g_screenDpi;
     s.printer.reset();

@@ -138,6 +138,52 @@ TEST(FontTest, PrefixesMeasureAsPartsOfTheWhole)
     EXPECT_EQ(dc.GetTextExtent(text).cx, sum);
 }
 
+// The underscore's thickness as the shared fonts measure it: "_" drawn black on white in a bitmap
+// of its own extent, the non-white pixels of the middle column counted.
+int UnderscoreThickness(int height, bool* pAllPure)
+{
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont font;
+    LOGFONT lf = Describe("Arial", -height);
+    font.CreateFontIndirect(&lf);
+    CFont* oldFont = dc.SelectObject(&font);
+    const CSize ext = dc.GetTextExtent("_", 1);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(&dc, ext.cx, ext.cy);
+    CBitmap* oldBmp = dc.SelectObject(&bmp);
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetBkColor(RGB(255, 255, 255));
+    dc.PatBlt(0, 0, ext.cx, ext.cy, WHITENESS);
+    dc.TextOut(0, 0, "_", 1);
+    int n = 0;
+    for (int y = ext.cy - 1; y >= 0; --y) {
+        const COLORREF c = dc.GetPixel(ext.cx / 2, y);
+        n += (c != CLR_INVALID && c != RGB(255, 255, 255)) ? 1 : 0;
+    }
+    for (int y = 0; y < ext.cy; ++y)
+        for (int x = 0; x < ext.cx; ++x) {
+            const COLORREF c = dc.GetPixel(x, y);
+            if (c != RGB(0, 0, 0) && c != RGB(255, 255, 255))
+                *pAllPure = false;
+        }
+    dc.SelectObject(oldBmp);
+    dc.SelectObject(oldFont);
+    return n;
+}
+
+TEST(FontTest, GlyphPixelsCanBeCounted)
+{
+    // Text on images is drawn without antialiasing: pixels are black or white, and the rule of
+    // an underscore thickens with the size.
+    bool pure = true;
+    const int small = UnderscoreThickness(12, &pure);
+    const int large = UnderscoreThickness(48, &pure);
+    EXPECT_TRUE(pure);
+    EXPECT_GE(small, 1);
+    EXPECT_GT(large, small);
+}
+
 TEST(FontTest, DescriptionsAreKeptAsGiven)
 {
     CFont font;
