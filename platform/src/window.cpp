@@ -308,14 +308,14 @@ void WindowImpl::SyncGeometry()
     CSize size(client.width(), client.height());
     CPoint pos = w->isWindow() ? CPoint(w->x(), w->y()) : CPoint(w->x(), w->y());
     CWnd* pWnd = wnd;
-    if (size != lastSize) {
+    if (size.cx != lastSize.cx || size.cy != lastSize.cy) {
         lastSize = size;
         UINT nType = iconic ? SIZE_MINIMIZED : zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED;
         Dispatch(pWnd, WM_SIZE, nType, MAKELPARAM(WORD(size.cx), WORD(size.cy)));
         if (!IsLiveWindow(pWnd))
             return;
     }
-    if (pos != lastPos) {
+    if (pos.x != lastPos.x || pos.y != lastPos.y) {
         lastPos = pos;
         Dispatch(pWnd, WM_MOVE, 0, MAKELPARAM(WORD(SHORT(pos.x)), WORD(SHORT(pos.y))));
     }

@@ -15,6 +15,7 @@ public:
 
     static const CRect rectDefault;
 
+    using CWnd::Create;
     // Creates the frame; with a context, also its view (pContext->m_pNewViewClass) as the first
     // pane, added to pContext->m_pCurrentDoc.
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
