@@ -86,6 +86,7 @@ void ResetState(CDC* pDC, DCState& s, DCKind kind)
     s.compatibleRatio = 1;
     s.dpiX = s.dpiY = g_screenDpi;
     s.printer.reset();
+    s.fontCache = TextFontCache{};
     pDC->m_hDC = kind == DCKind::None ? nullptr : static_cast<HDC>(pDC);
 }
 
@@ -932,21 +933,31 @@ BOOL CDC::RectVisible(LPCRECT lpRect) const
 
 namespace {
 
-QFont FontOf(const DCState& s)
-{
-    return MakeQFont(s.a.font, ScaleY(s.a), s.kind == DCKind::Printer);
-}
-
 QPaintDevice* MeasureDevice(const DCState& s)
 {
     return s.surface ? s.surface->device() : nullptr;
 }
 
-QFontMetrics MetricsOf(const DCState& s, const QFont& f)
+const TextFontCache& FontFor(const DCState& s)
 {
-    if (QPaintDevice* d = MeasureDevice(s))
-        return QFontMetrics(f, d);
-    return QFontMetrics(f);
+    TextFontCache& c = s.fontCache;
+    const double scale = ScaleY(s.a);
+    const bool printer = s.kind == DCKind::Printer;
+    QPaintDevice* device = MeasureDevice(s);
+    if (c.valid && c.scale == scale && c.printer == printer && c.device == device &&
+        std::memcmp(&c.lf, &s.a.font, sizeof(LOGFONT)) == 0)
+        return c;
+    c.font = MakeQFont(s.a.font, scale, printer);
+    if (device)
+        c.metrics.emplace(c.font, device);
+    else
+        c.metrics.emplace(c.font);
+    c.lf = s.a.font;
+    c.scale = scale;
+    c.printer = printer;
+    c.device = device;
+    c.valid = true;
+    return c;
 }
 
 int ToLogicalX(const DCAttributes& a, int dev)
@@ -1018,8 +1029,9 @@ BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszSt
         return FALSE;
     DCAttributes& a = s.a;
     const QString text = TextToQString(lpszString, int(nCount));
-    const QFont f = FontOf(s);
-    const QFontMetrics fm = MetricsOf(s, f);
+    const TextFontCache& tf = FontFor(s);
+    const QFont& f = tf.font;
+    const QFontMetrics& fm = *tf.metrics;
 
     const bool updateCP = (a.textAlign & TA_UPDATECP) != 0;
     const QPoint ref = updateCP ? MapToDevice(a, a.position.x, a.position.y) : MapToDevice(a, x, y);
@@ -1083,8 +1095,9 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
         return 0;
     const DCAttributes& a = s.a;
     QString text = TextToQString(lpszString, StrLen(lpszString, nCount));
-    const QFont f = FontOf(s);
-    const QFontMetrics fm = MetricsOf(s, f);
+    const TextFontCache& tf = FontFor(s);
+    const QFont& f = tf.font;
+    const QFontMetrics& fm = *tf.metrics;
 
     // "&x" marks a mnemonic: the "&" is not drawn, "&&" draws one.
     if (!(nFormat & DT_NOPREFIX)) {
@@ -1174,8 +1187,9 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
 CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
 {
     const DCState& s = *m_pState;
-    const QFont f = FontOf(s);
-    const QFontMetrics fm = MetricsOf(s, f);
+    const TextFontCache& tf = FontFor(s);
+    const QFont& f = tf.font;
+    const QFontMetrics& fm = *tf.metrics;
     const QString text = TextToQString(lpszString, StrLen(lpszString, nCount));
     return CSize(ToLogicalX(s.a, fm.horizontalAdvance(text)), ToLogicalY(s.a, fm.ascent() + fm.descent()));
 }
@@ -1201,8 +1215,9 @@ BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const
         return FALSE;
     const DCState& s = *m_pState;
     const DCAttributes& a = s.a;
-    const QFont f = FontOf(s);
-    const QFontMetrics fm = MetricsOf(s, f);
+    const TextFontCache& tf = FontFor(s);
+    const QFont& f = tf.font;
+    const QFontMetrics& fm = *tf.metrics;
     TEXTMETRIC tm{};
     tm.tmAscent = ToLogicalY(a, fm.ascent());
     tm.tmDescent = ToLogicalY(a, fm.descent());

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QRegion>
 
@@ -77,6 +78,18 @@ struct DCAttributes {
 
 enum class DCKind { None, Window, Memory, Printer, Info };
 
+// The Qt font and metrics last made for a DC's font, kept while the description, the scale and
+// the device stay the same: text is measured far more often than fonts change.
+struct TextFontCache {
+    bool valid = false;
+    LOGFONT lf{};
+    double scale = 1.0;
+    bool printer = false;
+    QPaintDevice* device = nullptr;
+    QFont font;
+    std::optional<QFontMetrics> metrics;
+};
+
 class PrinterSurface;
 
 struct DCState {
@@ -92,6 +105,7 @@ struct DCState {
     int compatibleRatio = 1; // the pixel ratio of bitmaps made compatible with this DC
     int dpiX = 96, dpiY = 96;
     std::shared_ptr<PrinterSurface> printer;
+    mutable TextFontCache fontCache;
 
     // Device pixels of the surface (logical surface pixels) this DC may draw on now.
     QRegion EffectiveClip() const;
