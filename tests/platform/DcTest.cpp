@@ -570,3 +570,74 @@ TEST(DcTest, DeviceIndependentBitsReachTheDevice)
 }
 
 } // namespace
+
+namespace {
+
+BOOL DrawTestBitmap(UINT nID, CBitmap* pBitmap)
+{
+    if (nID != 202)
+        return FALSE;
+    // Resource code draws its bitmaps through a memory DC.
+    if (!pBitmap->CreateBitmap(8, 8, 1, 32, nullptr))
+        return FALSE;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* old = dc.SelectObject(pBitmap);
+    dc.PatBlt(0, 0, 8, 8, WHITENESS);
+    dc.SetPixel(0, 0, kRed);
+    dc.SelectObject(old);
+    return TRUE;
+}
+
+TEST(DcTest, BitmapResourcesPalettesAndRefusedBitmaps)
+{
+    RegisterBitmapResources(DrawTestBitmap);
+    CBitmap art, missing;
+    ASSERT_TRUE(art.LoadBitmap(202));
+    EXPECT_FALSE(missing.LoadBitmap(999));
+    EXPECT_EQ(missing.GetSafeHandle(), nullptr);
+    CBrush brush;
+    ASSERT_TRUE(brush.CreatePatternBrush(&art));
+    MemCanvas c(16, 8);
+    c.dc.FillRect(CRect(0, 0, 16, 8), &brush);
+    EXPECT_EQ(c.dc.GetPixel(8, 0), kRed);
+    EXPECT_EQ(c.dc.GetPixel(9, 0), kWhite);
+    RegisterBitmapResources(nullptr);
+
+    // Palettes keep their entries for nearest-colour look-ups; realising one changes nothing here.
+    struct {
+        WORD version, count;
+        PALETTEENTRY entries[3];
+    } lp{0x300, 3, {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 0, 128, 0}}};
+    CPalette pal;
+    ASSERT_TRUE(pal.CreatePalette(reinterpret_cast<const LOGPALETTE*>(&lp)));
+    EXPECT_EQ(pal.GetEntryCount(), 3);
+    EXPECT_EQ(pal.GetNearestPaletteIndex(RGB(250, 10, 10)), 1u);
+    EXPECT_EQ(pal.GetNearestPaletteIndex(RGB(0, 0, 100)), 2u);
+    CPalette* old = c.dc.SelectPalette(&pal, FALSE);
+    EXPECT_NE(old, nullptr);
+    EXPECT_EQ(c.dc.RealizePalette(), 0u);
+    EXPECT_EQ(c.dc.SelectPalette(old, FALSE), &pal);
+
+    CBitmap huge, negative;
+    EXPECT_FALSE(huge.CreateCompatibleBitmap(&c.dc, 100000, 100000));
+    EXPECT_FALSE(negative.CreateCompatibleBitmap(&c.dc, -1, 4));
+    EXPECT_FALSE(c.dc.SelectObject(&huge)); // a bitmap never made cannot be selected
+}
+
+TEST(DcTest, ADcOutlivingItsWindowImageDrawsHarmlessly)
+{
+    CDC held;
+    {
+        TestSurface surface(20, 20);
+        surface.Attach(held);
+    }
+    held.FillSolidRect(CRect(0, 0, 20, 20), kRed);
+    held.PatBlt(0, 0, 20, 20, DSTINVERT);
+    EXPECT_EQ(held.GetPixel(3, 3), RGB(0, 255, 255));
+    held.DeleteDC();
+    EXPECT_EQ(held.GetSafeHdc(), nullptr);
+    EXPECT_FALSE(held.TextOut(0, 0, "gone"));
+}
+
+} // namespace
