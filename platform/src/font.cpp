@@ -62,7 +62,36 @@ double CellPerEm(const QFont& base)
     return r;
 }
 
+FontFaceService* g_pFaceService = nullptr;
+
+// The installed outline families whose names a description can hold.
+std::vector<CString> InstalledFamilies()
+{
+    if (g_pFaceService)
+        return g_pFaceService->InstalledFamilies();
+    std::vector<CString> out;
+    for (const QString& fam : QFontDatabase::families()) {
+        if (!QFontDatabase::isScalable(fam) || QFontDatabase::isPrivateFamily(fam))
+            continue;
+        const QByteArray latin = fam.toLatin1();
+        if (QString::fromLatin1(latin) != fam || latin.size() >= LF_FACESIZE)
+            continue;
+        out.emplace_back(latin.constData());
+    }
+    return out;
+}
+
+bool HasFamily(const std::vector<CString>& families, const CString& name)
+{
+    return std::find(families.begin(), families.end(), name) != families.end();
+}
+
 } // namespace
+
+void SetFontFaceService(FontFaceService* pService)
+{
+    g_pFaceService = pService;
+}
 
 namespace platform_internal {
 
@@ -129,8 +158,7 @@ BOOL IsFaceInstalled(LPCTSTR lpszFaceName)
 {
     if (!lpszFaceName || !*lpszFaceName)
         return FALSE;
-    const QString family = QString::fromLatin1(MapFaceName(lpszFaceName).c_str());
-    return QFontDatabase::hasFamily(family) ? TRUE : FALSE;
+    return HasFamily(InstalledFamilies(), MapFaceName(lpszFaceName)) ? TRUE : FALSE;
 }
 
 // ---- CFont ---------------------------------------------------------------------------------
@@ -209,20 +237,14 @@ int EnumFontFamilies(HDC hDC, LPCTSTR lpszFamily, FONTENUMPROC lpEnumFontFamProc
     if (!lpEnumFontFamProc)
         return 0;
     CDC* pDC = CDC::FromHandle(hDC);
+    const std::vector<CString> installed = InstalledFamilies();
     std::vector<CString> names;
     for (const auto& e : kFaceTable)
-        if (QFontDatabase::hasFamily(QString::fromLatin1(e.target)))
+        if (HasFamily(installed, CString(e.target)))
             names.emplace_back(e.face);
-    for (const QString& fam : QFontDatabase::families()) {
-        if (!QFontDatabase::isScalable(fam) || QFontDatabase::isPrivateFamily(fam))
-            continue;
-        const QByteArray latin = fam.toLatin1();
-        if (QString::fromLatin1(latin) != fam || latin.size() >= LF_FACESIZE)
-            continue; // a name the system's descriptions cannot hold
-        const CString name(latin.constData());
-        if (std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
-    }
+    for (const CString& fam : installed)
+        if (!HasFamily(names, fam))
+            names.push_back(fam);
     int result = 1;
     for (const CString& name : names) {
         if (lpszFamily && std::strcmp(lpszFamily, name.c_str()) != 0)

@@ -2,6 +2,7 @@
 // and the face list.
 #include <platform/dc.h>
 #include <platform/font.h>
+#include <platform_testing/fake_fonts.h>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,18 @@ TEST(FontTest, TheFaceListOffersTheStandardFacesFirst)
     stopped.stopAfter = 2;
     EXPECT_EQ(EnumFontFamilies(nullptr, nullptr, CALLBACK_Collect, reinterpret_cast<LPARAM>(&stopped)), 0);
     EXPECT_EQ(stopped.names.size(), 2u);
+}
+
+TEST(FontTest, AStandardFaceIsOfferedOnlyWhenItsTwinIsInstalled)
+{
+    platform_testing::FakeFontFaces faces;
+    faces.Set({"Liberation Serif", "DejaVu Sans"});
+    Listed got;
+    EnumFontFamilies(nullptr, nullptr, CALLBACK_Collect, reinterpret_cast<LPARAM>(&got));
+    EXPECT_EQ(got.names, (std::vector<std::string>{"Times New Roman", "Liberation Serif", "DejaVu Sans"}));
+    EXPECT_FALSE(IsFaceInstalled("Arial"));
+    EXPECT_TRUE(IsFaceInstalled("Times New Roman"));
+    EXPECT_TRUE(IsFaceInstalled("DejaVu Sans"));
 }
 
 } // namespace

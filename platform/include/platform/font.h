@@ -7,6 +7,8 @@
 #include <platform/string.h>
 #include <platform/types.h>
 
+#include <vector>
+
 constexpr int LF_FACESIZE = 32;
 
 // Weights.
@@ -133,6 +135,17 @@ public:
 
     LOGFONT m_logFont{};
 };
+
+// The font families installed on the machine: a service that tests replace, so that what a
+// face list shows does not depend on the machine.
+class FontFaceService {
+public:
+    virtual ~FontFaceService() = default;
+    // Outline families by name, as the font system knows them.
+    virtual std::vector<CString> InstalledFamilies() = 0;
+};
+// Null puts back the font system's own list.
+void SetFontFaceService(FontFaceService* pService);
 
 // The face table: the installed family that a face name is drawn and measured with ("Arial" is
 // "Liberation Sans"); a name outside the table comes back as it is.
