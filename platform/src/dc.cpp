@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QPolygon>
 #include <QPrinter>
 #include <QScreen>
 
@@ -1337,13 +1336,6 @@ void CDC::FrameRect(LPCRECT lpRect, CBrush* pBrush)
     FrameDevice(*m_pState, MapRectToDevice(m_pState->a, *lpRect), 1, BrushOf(pBrush));
 }
 
-void CDC::InvertRect(LPCRECT lpRect)
-{
-    if (!m_hDC || !lpRect)
-        return;
-    ForEachPixel(m_pState.get(), MapRectToDevice(m_pState->a, *lpRect), [](QRgb& px, int, int) { px ^= 0x00FFFFFF; });
-}
-
 BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
 {
     if (!m_hDC)
@@ -1414,40 +1406,6 @@ BOOL CDC::LineTo(POINT point)
 CPoint CDC::GetCurrentPosition() const
 {
     return m_pState->a.position;
-}
-
-BOOL CDC::Polyline(const POINT* lpPoints, int nCount)
-{
-    if (!m_hDC || !lpPoints || nCount < 2)
-        return FALSE;
-    // Polyline neither uses nor moves the current position.
-    const CPoint saved = m_pState->a.position;
-    MoveTo(lpPoints[0]);
-    for (int i = 1; i < nCount; ++i)
-        LineTo(lpPoints[i]);
-    m_pState->a.position = saved;
-    return TRUE;
-}
-
-BOOL CDC::Polygon(const POINT* lpPoints, int nCount)
-{
-    if (!m_hDC || !lpPoints || nCount < 2)
-        return FALSE;
-    const DCState& s = *m_pState;
-    QPolygon poly;
-    for (int i = 0; i < nCount; ++i)
-        poly << MapToDevice(s.a, lpPoints[i].x, lpPoints[i].y);
-    CallPainter p(&s);
-    if (!p)
-        return TRUE;
-    p->setBrush(MakeQBrush(s.a.brush));
-    if (s.a.pen.style == PS_NULL)
-        p->setPen(Qt::NoPen);
-    else
-        p->setPen(QPen(ToQColor(s.a.pen.color), PenWidthDevice(s.a) == 1 ? 0 : PenWidthDevice(s.a)));
-    p->drawPolygon(poly, Qt::OddEvenFill);
-    p.Touch(poly.boundingRect().adjusted(-2, -2, 2, 2));
-    return TRUE;
 }
 
 BOOL CDC::PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop)

@@ -2,7 +2,6 @@
 
 #include "gdi_internal.h"
 
-#include <QPolygon>
 
 using platform_internal::RegionData;
 
@@ -64,29 +63,6 @@ BOOL CRgn::CreateRectRgn(int x1, int y1, int x2, int y2)
 BOOL CRgn::CreateRectRgnIndirect(LPCRECT lpRect)
 {
     return lpRect && CreateRectRgn(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
-}
-
-BOOL CRgn::CreateEllipticRgn(int x1, int y1, int x2, int y2)
-{
-    if (m_hObject)
-        return FALSE;
-    m_data = std::make_unique<RegionData>();
-    m_data->region = QRegion(FromRect(x1, y1, x2, y2), QRegion::Ellipse);
-    MarkCreated();
-    return TRUE;
-}
-
-BOOL CRgn::CreatePolygonRgn(const POINT* lpPoints, int nCount, int nMode)
-{
-    if (m_hObject || !lpPoints || nCount < 2)
-        return FALSE;
-    QPolygon poly;
-    for (int i = 0; i < nCount; ++i)
-        poly << QPoint(lpPoints[i].x, lpPoints[i].y);
-    m_data = std::make_unique<RegionData>();
-    m_data->region = QRegion(poly, nMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
-    MarkCreated();
-    return TRUE;
 }
 
 void CRgn::SetRectRgn(int x1, int y1, int x2, int y2)

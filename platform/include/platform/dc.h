@@ -247,7 +247,6 @@ public:
     void FillSolidRect(LPCRECT lpRect, COLORREF clr);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
     void FrameRect(LPCRECT lpRect, CBrush* pBrush);
-    void InvertRect(LPCRECT lpRect);
     BOOL Rectangle(int x1, int y1, int x2, int y2);
     BOOL Rectangle(LPCRECT lpRect);
     CPoint MoveTo(int x, int y);
@@ -256,8 +255,6 @@ public:
     BOOL LineTo(int x, int y);
     BOOL LineTo(POINT point);
     CPoint GetCurrentPosition() const;
-    BOOL Polyline(const POINT* lpPoints, int nCount);
-    BOOL Polygon(const POINT* lpPoints, int nCount);
     BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
     BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
     BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,

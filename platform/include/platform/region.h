@@ -35,8 +35,6 @@ public:
 
     BOOL CreateRectRgn(int x1, int y1, int x2, int y2);
     BOOL CreateRectRgnIndirect(LPCRECT lpRect);
-    BOOL CreateEllipticRgn(int x1, int y1, int x2, int y2);
-    BOOL CreatePolygonRgn(const POINT* lpPoints, int nCount, int nMode);
     void SetRectRgn(int x1, int y1, int x2, int y2);
     void SetRectRgn(LPCRECT lpRect);
     // This region becomes the combination of the two (either may be this one); the result's kind.
@@ -59,7 +57,3 @@ public:
 private:
     std::unique_ptr<platform_internal::RegionData> m_data;
 };
-
-// Windows' names for polygon fill modes.
-constexpr int ALTERNATE = 1;
-constexpr int WINDING = 2;
