@@ -1,35 +1,21 @@
 #include <platform/docview.h>
 #include <platform/frame.h>
 
-#if __has_include(<platform/document.h>)
 #include <platform/document.h>
-#define TOLVA2_HAVE_DOCUMENT 1
-#endif
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
 BOOL RouteCommandToDocument(CDocument* pDoc, UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
-#ifdef TOLVA2_HAVE_DOCUMENT
     return pDoc ? pDoc->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) : FALSE;
-#else
-    (void)pDoc;
-    (void)nID;
-    (void)nCode;
-    (void)pExtra;
-    (void)pHandlerInfo;
-    return FALSE;
-#endif
 }
 
 CView::CView() = default;
 
 CView::~CView()
 {
-#ifdef TOLVA2_HAVE_DOCUMENT
     if (m_pDocument)
         m_pDocument->RemoveView(this);
-#endif
 }
 
 void CView::OnPrepareDC(CDC*, CPrintInfo*)
@@ -73,9 +59,7 @@ int CView::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     auto* pContext = static_cast<CCreateContext*>(lpCreateStruct->lpCreateParams);
     if (pContext && pContext->m_pCurrentDoc && !m_pDocument) {
-#ifdef TOLVA2_HAVE_DOCUMENT
         pContext->m_pCurrentDoc->AddView(this);
-#endif
         m_pDocument = pContext->m_pCurrentDoc;
     }
     return 0;

@@ -3,10 +3,7 @@
 #include "message_loop.h"
 #include "window_impl.h"
 
-#if __has_include(<platform/winapp.h>)
 #include <platform/winapp.h>
-#define TOLVA2_HAVE_WINAPP 1
-#endif
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -174,10 +171,8 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
     // A child frame stops here: the frame it sits in goes on to the application itself.
     if (GetParentFrame())
         return FALSE;
-#ifdef TOLVA2_HAVE_WINAPP
     if (CWinApp* pApp = AfxGetApp())
         return pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-#endif
     return FALSE;
 }
 
@@ -203,11 +198,10 @@ void CFrameWnd::OnClose()
 
 void CFrameWnd::PostNcDestroy()
 {
-#ifdef TOLVA2_HAVE_WINAPP
+    // The program ends when its main frame is gone, never because a window was hidden.
     if (CWinApp* pApp = AfxGetApp(); pApp && pApp->m_pMainWnd == this) {
         pApp->m_pMainWnd = nullptr;
         PostQuitMessage(0);
     }
-#endif
     delete this;
 }

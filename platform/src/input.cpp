@@ -1,6 +1,8 @@
 // Keyboard and mouse input as window messages: Qt's key and mouse events become key-down, the
 // character that the system's translation would make, key-up, and the mouse messages with
 // their hit test, cursor and activation steps, each through the message loop's pre-translation.
+#include <platform/beep.h>
+#include <platform/codepage.h>
 #include <platform/keys.h>
 #include <platform/window.h>
 
@@ -131,25 +133,6 @@ KeyInfo TranslateKey(int key, Qt::KeyboardModifiers mods)
     return k;
 }
 
-// Windows-1252's bytes 0x80..0x9F in Unicode; 0 where the code page leaves the byte undefined,
-// which stands for the control character of the same value.
-const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-int CharToCp1252(char32_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return int(c);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] && kCp1252High[i] == c)
-            return 0x80 + i;
-    if (c >= 0x80 && c < 0xA0 && !kCp1252High[c - 0x80])
-        return int(c);
-    return -1;
-}
-
 void SetKey(UINT vk, bool down)
 {
     BYTE& b = s_keys[vk & 0xFF];
@@ -201,7 +184,8 @@ int CharacterOf(const KeyInfo& k, Qt::KeyboardModifiers mods, const QString& tex
     char32_t c = text.toUcs4().value(0);
     if (c < 0x20 || c == 0x7F)
         return -1;
-    return CharToCp1252(c);
+    int b = UnicodeToCp1252(c);
+    return b < 0 ? -2 : b;
 }
 
 UINT MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
@@ -225,14 +209,7 @@ LPARAM PackPoint(QPoint p)
     return MAKELPARAM(WORD(SHORT(p.x())), WORD(SHORT(p.y())));
 }
 
-RefuseCharHook s_refuse = nullptr;
-
 } // namespace
-
-void SetRefusedCharacterHook(RefuseCharHook pfn)
-{
-    s_refuse = pfn;
-}
 
 void ResetKeyStateForTests()
 {
@@ -278,8 +255,8 @@ void HandleKeyEvent(CWnd* pWnd, QKeyEvent* e)
             if (ch >= 0)
                 Post(MSG{pWnd->m_hWnd, sys ? UINT(WM_SYSCHAR) : UINT(WM_CHAR), WPARAM(ch), LPARAM(lp), TimerNow(),
                          POINT{0, 0}});
-            else if (ch == -2 && s_refuse)
-                s_refuse();
+            else if (ch == -2)
+                MessageBeep(0); // a character Windows-1252 cannot hold is refused
         }
         Dispatch(pWnd, message, msg.wParam, msg.lParam);
     }

@@ -1,6 +1,7 @@
 // The message queue and the loop's passes: posted messages first, then paints, then timers that
 // fell due, then idle processing, as the system orders them.
 #include <platform/message.h>
+#include <platform/winapp.h>
 #include <platform/window.h>
 
 #include "app_loop.h"
@@ -24,8 +25,6 @@ std::vector<CWnd*> s_paintPending;
 bool s_pumpScheduled = false;
 bool s_quitPosted = false;
 int s_quitCode = 0;
-IdleHandler s_idle = nullptr;
-void* s_idleContext = nullptr;
 int s_loopDepth = 0;
 
 MSG MakeMsg(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -185,13 +184,14 @@ void RunPasses()
 
 void RunIdle()
 {
-    if (!s_idle)
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
         return;
     // Idle processing runs while it asks for more and nothing else is waiting.
     for (LONG lCount = 0; lCount < 1000; ++lCount) {
         if (!s_posted.empty() || HasPendingPaint())
             break;
-        if (!s_idle(s_idleContext, lCount))
+        if (!pApp->OnIdle(lCount))
             break;
     }
 }
@@ -200,14 +200,11 @@ void Pump()
 {
     s_pumpScheduled = false;
     RunPasses();
-    RunIdle();
-    RunPasses();
-}
-
-void SetIdleHandler(IdleHandler pfn, void* pContext)
-{
-    s_idle = pfn;
-    s_idleContext = pContext;
+    // Idle processing belongs to the running loop; tests ask for it themselves.
+    if (s_loopDepth > 0) {
+        RunIdle();
+        RunPasses();
+    }
 }
 
 void EnterLoop()

@@ -10,15 +10,13 @@ const MSG* CurrentMessage();
 void Post(const MSG& msg);
 // One pass of everything that waits: posted messages, paints, due timers (not idle).
 void RunPasses();
+// The application's idle processing (CWinApp::OnIdle), called with a growing count while it
+// answers TRUE and nothing waits.
 void RunIdle();
 bool HasPendingPaint();
 // Re-arms the real-time wake-up for the next timer that falls due.
 void ArmTimerWakeup();
 
-// The application's idle processing (CWinApp::OnIdle), called with a growing count while it
-// answers TRUE and nothing waits.
-using IdleHandler = BOOL (*)(void* pContext, LONG lCount);
-void SetIdleHandler(IdleHandler pfn, void* pContext);
 
 // The application's own PreTranslateMessage, asked after the window tree.
 using PreTranslateHook = BOOL (*)(MSG* pMsg);

@@ -3,6 +3,7 @@
 #include <platform/exceptions.h>
 #include <platform/keys.h>
 
+#include "qtstring.h"
 #include "window_impl.h"
 
 #include <QApplication>
@@ -455,7 +456,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     }
     impl->widget = widget;
     if (!bChild)
-        widget->setWindowTitle(QString::fromLatin1(impl->text.c_str()));
+        widget->setWindowTitle(ToQString(impl->text));
 
     int gx = cs.x, gy = cs.y, gw = cs.cx, gh = cs.cy;
     if (!bChild && gx == CW_USEDEFAULT_VALUE) {
@@ -861,7 +862,7 @@ void CWnd::SetWindowText(LPCTSTR lpszString)
         return;
     m_pImpl->text = lpszString ? lpszString : "";
     if (QWidget* w = m_pImpl->qwidget(); w && w->isWindow())
-        w->setWindowTitle(QString::fromLatin1(m_pImpl->text.c_str()));
+        w->setWindowTitle(ToQString(m_pImpl->text));
 }
 
 int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const

@@ -167,9 +167,6 @@ void NotePaintPending(CWnd* pWnd);
 void HandleKeyEvent(CWnd* pWnd, QKeyEvent* e);
 void HandleMouseEvent(CWnd* pWnd, QMouseEvent* e);
 void ResetKeyStateForTests();
-// Told of a typed character that Windows-1252 cannot hold (the user hears a beep).
-using RefuseCharHook = void (*)();
-void SetRefusedCharacterHook(RefuseCharHook pfn);
 // PreTranslateMessage from the message's window up; TRUE when one took it.
 bool PreTranslateChain(MSG& msg);
 

@@ -4,6 +4,7 @@
 
 #include <platform/accel.h>
 #include <platform/frame.h>
+#include <platform/winapp.h>
 
 using namespace platform_testing;
 using Log = std::vector<std::string>;
@@ -165,6 +166,32 @@ TEST_F(CommandTest, ClosingTheFrameDestroysItAndItsView)
     m_pFrame->SendMessage(WM_CLOSE);
     EXPECT_EQ(CWnd::FromHandle(pView), nullptr);
     m_pFrame = nullptr; // deleted with its window
+}
+
+} // namespace
+
+namespace {
+
+class MainFrameTest : public WindowFixture {};
+
+TEST_F(MainFrameTest, TheProgramEndsWhenItsMainFrameIsDestroyedNotWhenItIsHidden)
+{
+    CWinApp app("Tolva2");
+    auto* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->Create(nullptr, "Tolva2", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    app.m_pMainWnd = pFrame;
+    CString title;
+    pFrame->GetWindowText(title);
+    EXPECT_EQ(title, "Tolva2");
+    pFrame->ShowWindow(SW_HIDE);
+    DrainMessages();
+    EXPECT_FALSE(TakeQuitRequest());
+    pFrame->SendMessage(WM_CLOSE);
+    DrainMessages();
+    int nCode = -1;
+    EXPECT_TRUE(TakeQuitRequest(&nCode));
+    EXPECT_EQ(nCode, 0);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
 } // namespace

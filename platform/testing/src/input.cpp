@@ -1,6 +1,7 @@
 #include <platform_testing/input.h>
 
 #include <platform/clock.h>
+#include <platform/codepage.h>
 #include <platform/keys.h>
 #include <platform/window.h>
 #include <platform_testing/fake_clock.h>
@@ -143,12 +144,8 @@ void TypeText(CWnd* pWnd, const char* pszText)
     QWindow* win = WindowOf(pWnd);
     if (!win || !pszText)
         return;
-    static const char16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(pszText); *p; ++p) {
-        QChar ch = (*p >= 0x80 && *p < 0xA0) ? QChar(high[*p - 0x80]) : QChar(char16_t(*p));
+        QChar ch(char16_t(Cp1252ToUnicode(*p)));
         Qt::KeyboardModifiers mods;
         Qt::Key key;
         if (ch.isLetter() && ch.unicode() < 0x80) {
@@ -284,6 +281,13 @@ void DrainMessages()
         if (!platform_internal::HasPendingPaint())
             break;
     }
+}
+
+void RunIdle()
+{
+    DrainMessages();
+    platform_internal::RunIdle();
+    DrainMessages();
 }
 
 COLORREF ReadPixel(CWnd* pWnd, int x, int y)

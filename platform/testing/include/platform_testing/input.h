@@ -51,9 +51,11 @@ void OpenAndCloseComboList(CWnd* pParent);
 // Moves the layer's clock on by nMs (installing a test clock if none is in place), stopping at
 // each moment a timer falls due so that every WM_TIMER runs at its time, in order.
 void AdvanceClock(UINT nMs);
-// Runs everything that waits: Qt's queued events, posted messages, paints, due timers and idle
-// processing; ends the event batch (a kill-focus that waits names none).
+// Runs everything that waits: Qt's queued events, posted messages, paints and due timers; ends
+// the event batch (a kill-focus that waits names none). Idle processing is not run here.
 void DrainMessages();
+// The application's idle processing, as the loop runs it once nothing waits.
+void RunIdle();
 
 // A pixel of pWnd's backing image at logical client coordinates, as 0x00BBGGRR; 0xFFFFFFFF
 // outside the image or for a window without one.
