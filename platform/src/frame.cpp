@@ -168,9 +168,11 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
         return TRUE;
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
-    // A child frame stops here: the frame it sits in goes on to the application itself.
-    if (GetParentFrame())
-        return FALSE;
+    // A child frame goes on to the frames it sits in (their own tables: their views are not
+    // asked again), then to the application.
+    for (CFrameWnd* pOuter = GetParentFrame(); pOuter; pOuter = pOuter->GetParentFrame())
+        if (pOuter->CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+            return TRUE;
     if (CWinApp* pApp = AfxGetApp())
         return pApp->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     return FALSE;

@@ -3,6 +3,7 @@
 #include "WindowTestSupport.h"
 
 #include <platform/accel.h>
+#include <platform/document.h>
 #include <platform/frame.h>
 #include <platform/winapp.h>
 
@@ -192,6 +193,104 @@ TEST_F(MainFrameTest, TheProgramEndsWhenItsMainFrameIsDestroyedNotWhenItIsHidden
     EXPECT_TRUE(TakeQuitRequest(&nCode));
     EXPECT_EQ(nCode, 0);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+enum : UINT { ID_DOC_CMD = 32910, ID_APP_CMD = 32911, ID_CHILD_CMD = 32912, ID_MAIN_CMD = 32913 };
+
+class CmdDoc : public CDocument {
+    DECLARE_COMMAND_TABLE()
+public:
+    void OnDocCmd() { Note("document"); }
+};
+BEGIN_COMMAND_TABLE(CmdDoc, CDocument)
+ON_COMMAND(ID_DOC_CMD, OnDocCmd)
+END_COMMAND_TABLE(CDocument)
+
+class CmdApp : public CWinApp {
+    DECLARE_COMMAND_TABLE()
+public:
+    CmdApp() : CWinApp("Tolva2") {}
+    void OnAppCmd() { Note("application"); }
+    BOOL OnIdle(LONG lCount) override
+    {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "idle %d", int(lCount));
+        Note(buf);
+        return lCount < 2;
+    }
+};
+BEGIN_COMMAND_TABLE(CmdApp, CWinApp)
+ON_COMMAND(ID_APP_CMD, OnAppCmd)
+END_COMMAND_TABLE(CWinApp)
+
+class ChildFrame : public CFrameWnd {
+    DECLARE_COMMAND_TABLE()
+public:
+    void OnChildCmd() { Note("child frame"); }
+};
+BEGIN_COMMAND_TABLE(ChildFrame, CFrameWnd)
+ON_COMMAND(ID_CHILD_CMD, OnChildCmd)
+END_COMMAND_TABLE(CFrameWnd)
+
+class MainFrame : public CFrameWnd {
+    DECLARE_COMMAND_TABLE()
+public:
+    void OnMainCmd() { Note("main frame"); }
+    CFrameWnd* GetActiveFrame() override { return m_pChild; }
+    CFrameWnd* m_pChild = nullptr;
+};
+BEGIN_COMMAND_TABLE(MainFrame, CFrameWnd)
+ON_COMMAND(ID_MAIN_CMD, OnMainCmd)
+END_COMMAND_TABLE(CFrameWnd)
+
+class RouteTest : public WindowFixture {};
+
+TEST_F(RouteTest, ACommandGoesViewDocumentChildFrameMainFrameApplication)
+{
+    g_pLog = &m_log;
+    CmdApp app;
+    CmdDoc doc;
+    doc.m_bAutoDelete = FALSE; // it lives on this stack, not with its last view
+    auto* pMain = new MainFrame;
+    ASSERT_TRUE(pMain->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+    app.m_pMainWnd = pMain;
+    CCreateContext ctx;
+    ctx.m_pNewViewClass = RUNTIME_CLASS(CmdView);
+    ctx.m_pCurrentDoc = &doc;
+    auto* pChild = new ChildFrame;
+    ASSERT_TRUE(pChild->Create(nullptr, "Sheet", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), pMain, nullptr, 0,
+                               &ctx));
+    pMain->m_pChild = pChild;
+    pChild->InitialUpdateFrame(&doc, TRUE);
+    CView* pView = pChild->GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(pView->GetDocument(), &doc);
+    POSITION pos = doc.GetFirstViewPosition();
+    EXPECT_EQ(doc.GetNextView(pos), pView);
+    DrainMessages();
+    Take();
+
+    // Each command is found where its handler is, whether it enters at the main frame (a menu,
+    // an accelerator) or at the child frame (a view posting to its frame).
+    for (CWnd* pEntry : {static_cast<CWnd*>(pMain), static_cast<CWnd*>(pChild)}) {
+        for (UINT nID : {UINT(ID_VIEW_CMD), UINT(ID_DOC_CMD), UINT(ID_CHILD_CMD), UINT(ID_MAIN_CMD), UINT(ID_APP_CMD)})
+            pEntry->SendMessage(WM_COMMAND, nID, 0);
+        EXPECT_EQ(Take(), (Log{"view command", "document", "child frame", "main frame", "application"}));
+    }
+
+    // Idle processing runs with a growing count while the application asks for more.
+    RunIdle();
+    EXPECT_EQ(Take(), (Log{"idle 0", "idle 1", "idle 2"}));
+
+    pMain->DestroyWindow();
+    EXPECT_EQ(doc.GetFirstViewPosition(), POSITION(nullptr));
+    DrainMessages();
+    EXPECT_TRUE(TakeQuitRequest());
+    g_pLog = nullptr;
 }
 
 } // namespace
