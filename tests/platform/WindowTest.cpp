@@ -238,3 +238,96 @@ TEST_F(WindowTest, ACapturedDragKeepsComingToTheWindowOutsideIt)
 }
 
 } // namespace
+
+#include <platform/gdi.h>
+
+namespace {
+
+TEST_F(WindowTest, CreationSizesShowsErasesWithTheClassBrushThenPaints)
+{
+    CBrush brush;
+    ASSERT_TRUE(brush.CreateSolidBrush(kRed));
+    auto w = std::make_unique<LogWnd>(&m_log, "e");
+    w->m_bLogLife = true;
+    ASSERT_TRUE(w->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, nullptr, static_cast<HBRUSH>(brush.m_hObject)), "e",
+                            WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr));
+    DrainMessages();
+    Log log;
+    for (const std::string& s : Take())
+        if (s != "e move" && s.rfind("e activate", 0) != 0)
+            log.push_back(s);
+    EXPECT_EQ(log, (Log{"e create", "e size 60,40", "e show 1", "e erase", "e paint 0,0,60,40"}));
+    EXPECT_EQ(ReadPixel(w.get(), 30, 20), kRed);
+    w->DestroyWindow();
+    EXPECT_EQ(Take(), (Log{"e destroy"}));
+}
+
+class PaneWnd : public LogWnd {
+public:
+    using LogWnd::LogWnd;
+    CScrollBar* GetScrollBarCtrl(int nBar) const override { return nBar == SB_VERT ? m_pBar : nullptr; }
+    CScrollBar* m_pBar = nullptr;
+};
+
+TEST_F(WindowTest, AWindowCanUseScrollBarsLentByItsParent)
+{
+    auto top = std::make_unique<ScrollerWnd>(&m_log, "parent");
+    ASSERT_TRUE(top->CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    CScrollBar bar;
+    ASSERT_TRUE(bar.Create(SBS_VERT | WS_VISIBLE, CRect(183, 0, 200, 100), top.get(), 5));
+    auto pane = std::make_unique<PaneWnd>(&m_log, "pane");
+    ASSERT_TRUE(pane->Create(nullptr, "pane", WS_CHILD | WS_VISIBLE, CRect(0, 0, 183, 100), top.get(), 6));
+    pane->m_pBar = &bar;
+    pane->SetScrollRange(SB_VERT, 0, 10, FALSE);
+    pane->SetScrollPos(SB_VERT, 3);
+    EXPECT_EQ(bar.GetScrollPos(), 3);
+    EXPECT_EQ(pane->GetScrollPos(SB_VERT), 3);
+    CRect client;
+    pane->GetClientRect(&client);
+    EXPECT_EQ(client.Width(), 183); // the pane has no bar of its own
+    DrainMessages();
+    Take();
+    Click(&bar, CPoint(8, 95));
+    DrainMessages();
+    EXPECT_EQ(Take(), (Log{"parent vscroll 1 3 ctrl", "parent vscroll 8 0 ctrl"}));
+    pane->DestroyWindow();
+    bar.DestroyWindow();
+    top->DestroyWindow();
+}
+
+class CursorWnd : public LogWnd {
+public:
+    using LogWnd::LogWnd;
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override
+    {
+        if (m_hOwn) {
+            ::SetCursor(m_hOwn);
+            return TRUE;
+        }
+        return LogWnd::OnSetCursor(pWnd, nHitTest, message);
+    }
+    HCURSOR m_hOwn = nullptr;
+};
+
+TEST_F(WindowTest, TheClassCursorShowsUnlessTheWindowSetsItsOwn)
+{
+    auto w = std::make_unique<CursorWnd>(&m_log, "cur");
+    ASSERT_TRUE(w->CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, LoadCursor(nullptr, IDC_IBEAM)), "cur",
+                            WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr));
+    DrainMessages();
+    MouseMove(w.get(), CPoint(10, 10));
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_IBEAM));
+    // One of the program's own: a 16 x 16 black square with its hot spot in the middle.
+    BYTE andPlane[32] = {}, xorPlane[32] = {};
+    HCURSOR hOwn = CreateCursor(nullptr, 8, 8, 16, 16, andPlane, xorPlane);
+    ASSERT_NE(hOwn, nullptr);
+    RegisterCursorResource(105, hOwn);
+    EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(105)), hOwn);
+    EXPECT_EQ(LoadCursor(nullptr, MAKEINTRESOURCE(106)), nullptr);
+    w->m_hOwn = hOwn;
+    MouseMove(w.get(), CPoint(20, 10));
+    EXPECT_EQ(GetCursor(), hOwn);
+    w->DestroyWindow();
+}
+
+} // namespace

@@ -59,12 +59,25 @@ public:
             Add("setcursor hit %d msg %x", SHORT(LOWORD(DWORD(lParam))), HIWORD(DWORD(lParam)));
         if (message == WM_CONTEXTMENU)
             Add("contextmenu");
+        if (m_bLogLife) {
+            switch (message) {
+            case WM_CREATE: Add("create"); break;
+            case WM_SIZE: Add("size %d,%d", LOWORD(DWORD(lParam)), HIWORD(DWORD(lParam))); break;
+            case WM_MOVE: Add("move"); break;
+            case WM_SHOWWINDOW: Add("show %d", int(wParam)); break;
+            case WM_ERASEBKGND: Add("erase"); break;
+            case WM_ACTIVATE: Add("activate %u", unsigned(LOWORD(DWORD(wParam)))); break;
+            case WM_DESTROY: Add("destroy"); break;
+            default: break;
+            }
+        }
         return CWnd::WindowProc(message, wParam, lParam);
     }
 
     DWORD m_nBase = 0;
     COLORREF m_crPaint = 0xFFFFFFFF;
     bool m_bLogMouse = false;
+    bool m_bLogLife = false;
 
 private:
     std::vector<std::string>* m_pLog;
