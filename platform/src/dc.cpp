@@ -934,7 +934,13 @@ namespace {
 
 QPaintDevice* MeasureDevice(const DCState& s)
 {
-    return s.surface ? s.surface->device() : nullptr;
+    // A window not yet sized has an empty image, which has no resolution to measure with: the
+    // screen's is the same for the pixel-sized fonts used here.
+    if (!s.surface)
+        return nullptr;
+    if (QImage* img = s.surface->image(); img && img->isNull())
+        return nullptr;
+    return s.surface->device();
 }
 
 const TextFontCache& FontFor(const DCState& s)

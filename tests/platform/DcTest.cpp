@@ -548,6 +548,26 @@ TEST(DcTest, TwoDcsOnOneSurfaceKeepTheirOwnState)
     EXPECT_EQ(box, CRect(-10, 0, 50, 30));
 }
 
+TEST(DcTest, ADrawingCallInsideAnotherOnTheSameSurfaceStillDraws)
+{
+    // The second DC draws while the first one's call still holds the surface's painter: they
+    // share it, each with its own clip and colours.
+    TestSurface surface(40, 20);
+    CDC outer, inner;
+    surface.Attach(outer);
+    const CRect right(20, 0, 40, 20);
+    surface.Attach(inner, &right);
+    surface.OnChanged([&] { inner.FillSolidRect(CRect(0, 0, 40, 20), kNavy); });
+    CBrush red(kRed);
+    outer.FillRect(CRect(0, 0, 30, 10), &red);
+    outer.FillRect(CRect(0, 10, 30, 20), &red); // the painter state is back after the inner call
+    EXPECT_EQ(surface.Pixel(5, 5), kRed);
+    EXPECT_EQ(surface.Pixel(5, 15), kRed);
+    EXPECT_EQ(surface.Pixel(35, 5), kNavy);
+    EXPECT_EQ(surface.Pixel(25, 15), kRed);
+    EXPECT_EQ(surface.CountPixels(CRect(0, 0, 20, 20), kNavy), 0);
+}
+
 TEST(DcTest, DeviceIndependentBitsReachTheDevice)
 {
     // A 3 x 2 bottom-up 8-bit DIB with two colours: the first row in memory is the bottom row.

@@ -12,10 +12,20 @@ struct TestSurface::Impl : platform_internal::Surface {
     QImage img;
     int ratio = 1;
     QRect changedRect;
+    std::function<void()> onChanged;
 
     QImage* image() override { return &img; }
     int pixelRatio() const override { return ratio; }
-    void changed(const QRect& logical) override { changedRect |= logical; }
+    void changed(const QRect& logical) override
+    {
+        changedRect |= logical;
+        if (onChanged) {
+            // Once: what the callback draws reports its own change.
+            auto fn = std::move(onChanged);
+            onChanged = nullptr;
+            fn();
+        }
+    }
 };
 
 TestSurface::TestSurface(int width, int height, int ratio, COLORREF fill) : m(std::make_shared<Impl>())
@@ -82,6 +92,11 @@ CRect TestSurface::ChangedBounds() const
 void TestSurface::ResetChanged()
 {
     m->changedRect = QRect();
+}
+
+void TestSurface::OnChanged(std::function<void()> fn)
+{
+    m->onChanged = std::move(fn);
 }
 
 bool TestSurface::SameImage(const TestSurface& other) const

@@ -5,6 +5,7 @@
 #include <platform/dc.h>
 #include <platform/types.h>
 
+#include <functional>
 #include <memory>
 
 namespace platform_testing {
@@ -33,6 +34,8 @@ public:
     // What the surface was told had changed since the last reset.
     CRect ChangedBounds() const;
     void ResetChanged();
+    // Runs fn each time the surface is told of a change (as a window schedules its update then).
+    void OnChanged(std::function<void()> fn);
     // Whether every image pixel equals the other surface's.
     bool SameImage(const TestSurface& other) const;
     // A copy of the pixels, to compare with later.
