@@ -77,11 +77,14 @@ bool PreTranslateChain(MSG& msg)
         return true;
     // From the target up through its parents (and a top-level window's owner), as the class
     // library walks the tree: accelerators of the frame and the calculator act here.
-    for (CWnd* p = pTarget; p; p = p->GetParent()) {
+    for (CWnd* p = pTarget; p;) {
+        CWnd* pNext = p->GetParent();
         if (p->PreTranslateMessage(&msg))
             return true;
+        // A window that went away while looking at the message gets nothing more.
         if (!IsLiveWindow(pTarget))
             return true;
+        p = IsLiveWindow(pNext) ? pNext : nullptr;
     }
     return s_preTranslateHook && s_preTranslateHook(&msg);
 }

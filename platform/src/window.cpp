@@ -538,7 +538,16 @@ BOOL CWnd::DestroyWindow()
     for (CWnd* p : tree)
         if (auto* w = dynamic_cast<WndWidget*>(p->m_pImpl->qwidget()))
             w->detach();
-    delete widget;
+    if (widget) {
+        // The window may be going from inside one of its own widget's event handlers: Qt's side
+        // goes once that handler has returned, mute and hidden until then.
+        for (QScrollBar* bar : widget->findChildren<QScrollBar*>())
+            bar->blockSignals(true);
+        widget->blockSignals(true);
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    }
     // WM_NCDESTROY order: the children first, then the window itself.
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         CWnd* p = *it;

@@ -153,3 +153,38 @@ TEST_F(MessageTest, GetKeyStateTellsTheModifiersHeldWithTheKey)
 }
 
 } // namespace
+
+namespace {
+
+// Goes away from inside its own key handler, as a box closed by Escape does.
+class SelfClosingWnd : public LogWnd {
+public:
+    using LogWnd::LogWnd;
+    void OnKeyDown(UINT c, UINT r, UINT f) override
+    {
+        if (c == VK_ESCAPE) {
+            DestroyWindow();
+            return;
+        }
+        LogWnd::OnKeyDown(c, r, f);
+    }
+    void PostNcDestroy() override { delete this; }
+};
+
+TEST_F(MessageTest, AWindowMayDestroyItselfInsideItsOwnHandler)
+{
+    auto* w = new SelfClosingWnd(&m_log, "s");
+    ASSERT_TRUE(w->CreateEx(0, nullptr, "s", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr));
+    w->SetFocus();
+    w->SetTimer(1, 100, nullptr);
+    w->PostMessage(WM_USER, 1);
+    DrainMessages();
+    Take();
+    w->PostMessage(WM_USER, 2);
+    KeyDown(w, VK_ESCAPE); // the character that follows finds no window any more
+    DrainMessages();
+    AdvanceClock(500);
+    EXPECT_EQ(Take(), (Log{"s user 2", "s killfocus -"}));
+}
+
+} // namespace

@@ -262,7 +262,8 @@ BOOL ReleaseCapture();
 
 // A scroll bar control (SBS_HORZ 0, SBS_VERT 1). It tells its parent of the user's scrolling
 // with WM_HSCROLL / WM_VSCROLL naming itself; like the system's bars it moves only when told to.
-enum : DWORD { SBS_HORZ = 0x0000, SBS_VERT = 0x0001 };
+constexpr DWORD SBS_HORZ = 0x0000;
+constexpr DWORD SBS_VERT = 0x0001;
 
 class CScrollBar : public CWnd {
     DECLARE_DYNAMIC(CScrollBar)

@@ -274,6 +274,8 @@ void AdvanceClock(UINT nMs)
 
 void DrainMessages()
 {
+    // Qt's side of destroyed windows goes here, outside any handler.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (int i = 0; i < 100; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         platform_internal::Pump();
