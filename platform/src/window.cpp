@@ -115,6 +115,38 @@ bool ScrollBarState::IsEmptyRange() const
 }
 
 // ---------------------------------------------------------------------------------------------
+// Activation: the window losing it hears first and each names the other, as the system tells
+// it; Qt tells the new window before the old one.
+
+namespace {
+CWnd* s_pActiveTop = nullptr;
+}
+
+void NoteActivation(CWnd* pWnd, bool bActive)
+{
+    if (bActive) {
+        if (s_pActiveTop == pWnd)
+            return;
+        CWnd* pOld = IsLiveWindow(s_pActiveTop) ? s_pActiveTop : nullptr;
+        s_pActiveTop = pWnd;
+        if (pOld)
+            Dispatch(pOld, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, WORD(pOld->IsIconic())), reinterpret_cast<LPARAM>(pWnd));
+        if (IsLiveWindow(pWnd))
+            Dispatch(pWnd, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, WORD(pWnd->IsIconic())),
+                     reinterpret_cast<LPARAM>(pOld ? pOld->m_hWnd : nullptr));
+    } else if (s_pActiveTop == pWnd) {
+        s_pActiveTop = nullptr;
+        Dispatch(pWnd, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, WORD(pWnd->IsIconic())), 0);
+    }
+}
+
+void ForgetActivation(CWnd* pWnd)
+{
+    if (s_pActiveTop == pWnd)
+        s_pActiveTop = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
 // WndWidget
 
 WndWidget::WndWidget(WindowImpl* pImpl, QWidget* pParent, Qt::WindowFlags flags)
@@ -187,13 +219,10 @@ bool WndWidget::event(QEvent* e)
             DrainPosted();
             return true;
         case QEvent::WindowActivate:
-        case QEvent::WindowDeactivate: {
-            if (!isWindow())
-                return QWidget::event(e);
-            bool bActive = e->type() == QEvent::WindowActivate;
-            Dispatch(pWnd, WM_ACTIVATE, bActive ? WA_ACTIVE : WA_INACTIVE, 0);
+        case QEvent::WindowDeactivate:
+            if (isWindow())
+                NoteActivation(pWnd, e->type() == QEvent::WindowActivate);
             return QWidget::event(e);
-        }
         case QEvent::ContextMenu:
             // WM_CONTEXTMENU comes from the right button's release and the menu key instead.
             return true;
@@ -533,6 +562,7 @@ BOOL CWnd::DestroyWindow()
         DropPostedMessages(p);
         ForgetCapture(p);
         ForgetFocus(p);
+        ForgetActivation(p);
     }
     QWidget* widget = m_pImpl->qwidget();
     for (CWnd* p : tree)

@@ -187,6 +187,10 @@ bool FireOneDueTimer();
 DWORD TimerNow();
 bool NextTimerDue(DWORD* pDue);
 
+// Activation of top-level windows, from Qt's activation events.
+void NoteActivation(CWnd* pWnd, bool bActive);
+void ForgetActivation(CWnd* pWnd);
+
 // Capture.
 void ForgetCapture(CWnd* pWnd);
 

@@ -294,3 +294,20 @@ TEST_F(RouteTest, ACommandGoesViewDocumentChildFrameMainFrameApplication)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CommandTest, AClickOnTheViewGivesItTheFocus)
+{
+    std::vector<std::string> other;
+    auto w = std::make_unique<LogWnd>(&other, "other");
+    ASSERT_TRUE(w->Create(nullptr, "other", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), m_pFrame, 2));
+    w->SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), w.get());
+    Click(View(), CPoint(100, 100));
+    DrainMessages();
+    EXPECT_EQ(CWnd::GetFocus(), View());
+    w->DestroyWindow();
+}
+
+} // namespace

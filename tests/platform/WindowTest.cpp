@@ -331,3 +331,67 @@ TEST_F(WindowTest, TheClassCursorShowsUnlessTheWindowSetsItsOwn)
 }
 
 } // namespace
+
+#include <platform/region.h>
+
+namespace {
+
+TEST_F(WindowTest, ActivationTellsBothTopLevelWindows)
+{
+    LogWnd* a = TopLevel("a");
+    LogWnd* b = TopLevel("b", 300, 10);
+    ActivateWindow(a);
+    DrainMessages();
+    a->m_bLogLife = b->m_bLogLife = true;
+    Take();
+    ActivateWindow(b);
+    DrainMessages();
+    EXPECT_EQ(Take(), (Log{"a activate 0", "b activate 1"}));
+    EXPECT_EQ(CWnd::GetActiveWindow(), b);
+}
+
+TEST_F(WindowTest, AWindowsRegionDecidesWhereItTakesTheMouse)
+{
+    LogWnd* top = TopLevel("top");
+    LogWnd* shaped = Child(top, "shaped", CRect(0, 0, 100, 100));
+    CRgn rgn;
+    ASSERT_TRUE(rgn.CreateRectRgn(0, 0, 20, 20));
+    EXPECT_EQ(shaped->SetWindowRgn(static_cast<HRGN>(rgn.m_hObject), FALSE), 1);
+    top->m_bLogMouse = shaped->m_bLogMouse = true;
+    DrainMessages();
+    Take();
+    MouseDown(top, CPoint(10, 10));
+    MouseUp(top, CPoint(10, 10));
+    MouseDown(top, CPoint(50, 50));
+    MouseUp(top, CPoint(50, 50));
+    DrainMessages();
+    Log downs;
+    for (const std::string& s : Take())
+        if (s.find("mouse 201") != std::string::npos)
+            downs.push_back(s.substr(0, s.find(" flags")));
+    EXPECT_EQ(downs, (Log{"shaped mouse 201", "top mouse 201"}));
+}
+
+class ButtonStateWnd : public LogWnd {
+public:
+    using LogWnd::LogWnd;
+    void OnMouseMove(UINT, CPoint) override { Add("left button down %d", GetAsyncKeyState(VK_LBUTTON) < 0); }
+};
+
+TEST_F(WindowTest, TheButtonStateIsKnownWhileDragging)
+{
+    auto w = std::make_unique<ButtonStateWnd>(&m_log, "b");
+    ASSERT_TRUE(w->CreateEx(0, nullptr, "b", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    DrainMessages();
+    Take();
+    Drag(w.get(), CPoint(10, 10), CPoint(40, 40), kLeftButton, 0, 1);
+    MouseMove(w.get(), CPoint(50, 50));
+    DrainMessages();
+    Log log = Take();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "b left button down 1");
+    EXPECT_EQ(log.back(), "b left button down 0");
+    w->DestroyWindow();
+}
+
+} // namespace
