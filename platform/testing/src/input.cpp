@@ -304,6 +304,13 @@ COLORREF ReadPixel(CWnd* pWnd, int x, int y)
     return RGB(qRed(p), qGreen(p), qBlue(p));
 }
 
+int PixelRatioOf(CWnd* pWnd)
+{
+    if (!pWnd || !pWnd->GetImpl() || !pWnd->GetImpl()->selfPainted)
+        return 0;
+    return pWnd->GetImpl()->surface->pixelRatio();
+}
+
 BOOL SaveImage(CWnd* pWnd, const char* pszPath)
 {
     if (!pWnd || !pWnd->GetImpl() || !pszPath)

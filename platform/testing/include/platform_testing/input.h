@@ -60,6 +60,8 @@ void RunIdle();
 // A pixel of pWnd's backing image at logical client coordinates, as 0x00BBGGRR; 0xFFFFFFFF
 // outside the image or for a window without one.
 COLORREF ReadPixel(CWnd* pWnd, int x, int y);
+// Device pixels per logical pixel of pWnd's backing image (0 without one).
+int PixelRatioOf(CWnd* pWnd);
 // Writes the backing image as a PNG file; FALSE on failure.
 BOOL SaveImage(CWnd* pWnd, const char* pszPath);
 // How many WM_QUIT the loop was asked for since the last call (and the last exit code).
