@@ -62,7 +62,7 @@ CFile::CFile() = default;
 
 CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags)
 {
-    CFileException e(CFileException::none, CString());
+    CFileException e;
     if (!Open(lpszFileName, nOpenFlags, &e))
         throw e;
 }

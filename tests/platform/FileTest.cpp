@@ -49,7 +49,7 @@ TEST_F(FileTest, OpenReportsTheCauseAndTheName)
 {
     std::string missing = Path("missing.tlv");
     CFile f;
-    CFileException e(CFileException::none, CString());
+    CFileException e;
     EXPECT_FALSE(f.Open(missing.c_str(), CFile::modeRead | CFile::shareDenyWrite, &e));
     EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
     EXPECT_EQ(e.m_strFileName, missing.c_str());
@@ -123,7 +123,7 @@ TEST_F(FileTest, FailedOrAbandonedSaveLeavesTheOldFile)
     EXPECT_EQ(FilesInDir(), 1u) << "no temporary file is left behind";
 
     CAtomicFile f;
-    CFileException e(CFileException::none, CString());
+    CFileException e;
     std::string nowhere = Path("no-such-folder/sheet.tlv");
     EXPECT_FALSE(f.Open(nowhere.c_str(), CFile::modeCreate | CFile::modeWrite, &e));
     EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
