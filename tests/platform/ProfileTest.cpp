@@ -87,3 +87,14 @@ TEST_F(ProfileTest, AnUnwritablePlaceIsReportedNotFatal)
     EXPECT_FALSE(blocked.WriteInt("Frame", "left", 1));
     EXPECT_EQ(blocked.GetInt("Frame", "left", 0), 1u) << "held for this run";
 }
+
+TEST_F(ProfileTest, AWriteKeepsWhatAnotherCopyOfTheProgramWroteMeanwhile)
+{
+    ProfileStore first(m_path.c_str());
+    ProfileStore second(m_path.c_str());
+    EXPECT_TRUE(first.WriteInt("Frame", "left", 10));
+    EXPECT_TRUE(second.WriteInt("Calculator", "show", 1));
+    ProfileStore after(m_path.c_str());
+    EXPECT_EQ(after.GetInt("Frame", "left", 0), 10u);
+    EXPECT_EQ(after.GetInt("Calculator", "show", 0), 1u);
+}
