@@ -62,6 +62,8 @@ std::string Unescape(std::string_view text)
             utf8 += text[i];
         }
     }
+    // Settings are C strings, as registry texts are: a NUL ends the value.
+    utf8.resize(std::strlen(utf8.c_str()));
     CString raw;
     Utf8ToCp1252(utf8, &raw);
     return raw.str();

@@ -56,12 +56,16 @@ TEST_F(ProfileTest, ValuesSurviveARestartOfTheStore)
 TEST_F(ProfileTest, MissingOrBrokenValuesTakeTheDefault)
 {
     fs::create_directories(fs::path(m_path).parent_path());
-    std::ofstream(m_path) << "garbage line\n[Frame]\nflags=12x\nversion=\n=nameless\n[Calculator\nsize=3\n";
+    const std::string text("garbage line\n[Frame]\nflags=12x\nversion=\n=nameless\n[Calculator\nsize=3\n"
+                           "face=Ari\0al\n",
+                           81);
+    std::ofstream(m_path, std::ios::binary) << text;
     ProfileStore store(m_path.c_str());
     EXPECT_EQ(store.GetInt("Frame", "flags", 5), 5u);
     EXPECT_EQ(store.GetInt("Frame", "version", 9), 9u);
     EXPECT_EQ(store.GetInt("Frame", "size", 1), 3u) << "a broken header line is passed over";
     EXPECT_EQ(store.GetString("STL_NUMBER", "Decimals", "dflt"), "dflt");
+    EXPECT_EQ(store.GetString("Frame", "face", ""), "Ari") << "a NUL ends a value";
     BYTE* p = nullptr;
     UINT n = 0;
     EXPECT_FALSE(store.GetBinary("Frame", "flags", &p, &n));
