@@ -232,37 +232,9 @@ CString CFile::GetFileName() const
     return slash < 0 ? m_strFileName : m_strFileName.Mid(slash + 1);
 }
 
-CString CFile::GetFileTitle() const
-{
-    CString name = GetFileName();
-    int dot = name.ReverseFind('.');
-    return dot > 0 ? name.Left(dot) : name;
-}
-
 CString CFile::GetFilePath() const
 {
     return m_strFileName;
-}
-
-void CFile::SetFilePath(LPCTSTR lpszNewName)
-{
-    m_strFileName = lpszNewName ? lpszNewName : "";
-}
-
-void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName)
-{
-    if (::rename(lpszOldName, lpszNewName) != 0) {
-        int err = errno;
-        throw CFileException(FileCauseFromErrno(err), lpszOldName, err);
-    }
-}
-
-void CFile::Remove(LPCTSTR lpszFileName)
-{
-    if (::unlink(lpszFileName) != 0) {
-        int err = errno;
-        throw CFileException(FileCauseFromErrno(err), lpszFileName, err);
-    }
 }
 
 // ---- CAtomicFile ----------------------------------------------------------------------------

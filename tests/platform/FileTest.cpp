@@ -75,7 +75,6 @@ TEST_F(FileTest, ReadWriteSeekAndNames)
         f.SetLength(3);
         EXPECT_EQ(f.SeekToEnd(), 3u);
         EXPECT_EQ(f.GetFileName(), "Sheet 1.tlv");
-        EXPECT_EQ(f.GetFileTitle(), "Sheet 1");
         EXPECT_EQ(f.GetFilePath(), path.c_str());
         f.Close();
     }

@@ -36,8 +36,6 @@ public:
     // file (the file's position is left just after the last byte consumed).
     void Close();
     void Abort(); // ends without flushing or seeking
-    // Loading: TRUE when every byte read ahead from the file has been consumed.
-    BOOL IsBufferEmpty() const { return m_nBufPos == m_nBufEnd; }
     // Loading: drops the bytes read ahead without giving them back, for a reader that sets the
     // file's position itself next (a ring whose position may have wrapped cannot seek back).
     void DiscardReadBuffer() { m_nBufPos = m_nBufEnd = 0; }
