@@ -276,7 +276,7 @@ BOOL CAtomicFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pE
     std::string pattern = folder + "." + name + ".save-XXXXXX";
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
-        return fail(errno);
+        return fail(errno == ENOENT ? ENOTDIR : errno); // a missing folder: the path is wrong
     mode_t mode;
     if (exists)
         mode = st.st_mode & 07777;

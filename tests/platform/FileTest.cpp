@@ -125,7 +125,7 @@ TEST_F(FileTest, FailedOrAbandonedSaveLeavesTheOldFile)
     CFileException e;
     std::string nowhere = Path("no-such-folder/sheet.tlv");
     EXPECT_FALSE(f.Open(nowhere.c_str(), CFile::modeCreate | CFile::modeWrite, &e));
-    EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(e.m_cause, CFileException::badPath);
 }
 
 TEST(MemFile, FixedBufferHoldsTheBytesAndRefusesToGrow)
