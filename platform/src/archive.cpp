@@ -85,6 +85,8 @@ void CArchive::FillBuffer(UINT nNeeded)
 UINT CArchive::Read(void* lpBuf, UINT nMax)
 {
     CheckOpen(true);
+    if (nMax == 0)
+        return 0;
     auto* out = static_cast<BYTE*>(lpBuf);
     UINT have = m_nBufEnd - m_nBufPos;
     UINT n = std::min(have, nMax);
@@ -125,6 +127,8 @@ void CArchive::ReadExact(void* lpBuf, UINT nCount)
 void CArchive::Write(const void* lpBuf, UINT nMax)
 {
     CheckOpen(false);
+    if (nMax == 0)
+        return;
     const auto* in = static_cast<const BYTE*>(lpBuf);
     if (nMax <= m_nBufSize - m_nBufPos) {
         std::memcpy(m_pBuf + m_nBufPos, in, nMax);
