@@ -5,9 +5,8 @@
 
 #include <platform/winapp.h>
 
-namespace {
+// The one application object of the program, made before main runs.
 CTolvaApp theApp;
-} // namespace
 
 int main(int argc, char** argv)
 {
