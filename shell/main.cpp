@@ -28,9 +28,10 @@ public:
     }
 };
 
-CTolvaProgram theApp;
-
 } // namespace
+
+// The one application object of the program, made before main runs.
+CTolvaProgram theApp;
 
 int main(int argc, char** argv)
 {
