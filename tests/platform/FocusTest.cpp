@@ -79,3 +79,42 @@ TEST_F(FocusTest, DestroyingTheFocusWindowTellsItAndForgetsIt)
 }
 
 } // namespace
+
+#include <platform/msgbox.h>
+#include <platform/winapp.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+TEST_F(FocusTest, AMessageBoxTakesTheFocusWhileMessagesAndPaintsGoOnBehindIt)
+{
+    CWinApp app("Tolva2");
+    LogWnd* top = TopLevel("top");
+    LogWnd* a = Child(top, "a");
+    a->SetFocus();
+    DrainMessages();
+    Take();
+    bool bBoxSeen = false;
+    QTimer::singleShot(0, [&] {
+        a->PostMessage(WM_USER, 7);
+        a->Invalidate(FALSE);
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            bBoxSeen = box != nullptr;
+            if (box)
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+    });
+    EXPECT_EQ(AfxMessageBox("Text not found.", MB_ICONINFORMATION), IDOK);
+    // The window manager gives the activation back; the headless platform has none.
+    ActivateWindow(top);
+    DrainMessages();
+    EXPECT_TRUE(bBoxSeen);
+    EXPECT_EQ(Take(), (Log{"a killfocus -", "a user 7", "a paint 0,0,100,50", "a setfocus -"}));
+    EXPECT_EQ(CWnd::GetFocus(), a);
+}
+
+} // namespace
