@@ -464,8 +464,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     if (bChild) {
         qparent = ClientWidgetOf(pParent);
     } else {
-        if (impl->owner)
-            qparent = ClientWidgetOf(impl->owner)->window();
+        if (QWidget* ownerWidget = ClientWidgetOf(impl->owner))
+            qparent = ownerWidget->window();
         flags = Qt::Window;
         if (impl->style & WS_POPUP)
             flags |= Qt::FramelessWindowHint;

@@ -188,3 +188,24 @@ TEST_F(MessageTest, AWindowMayDestroyItselfInsideItsOwnHandler)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MessageTest, TheMenuKeyAndShiftF10AskForAContextMenu)
+{
+    LogWnd* top = TopLevel("top");
+    LogWnd* w = Child(top, "w");
+    w->SetFocus();
+    DrainMessages();
+    for (auto [vk, mods] : {std::pair<UINT, UINT>{VK_APPS, 0}, std::pair<UINT, UINT>{VK_F10, kShift}}) {
+        Take();
+        Press(top, vk, mods);
+        DrainMessages();
+        Log log = Take();
+        // The child does not handle it, so it goes on to its parent.
+        EXPECT_NE(std::find(log.begin(), log.end(), "w contextmenu"), log.end()) << vk;
+        EXPECT_NE(std::find(log.begin(), log.end(), "top contextmenu"), log.end()) << vk;
+    }
+}
+
+} // namespace

@@ -36,7 +36,11 @@ public:
     }
 
     void OnKeyDown(UINT c, UINT, UINT f) override { Add("down %u %s", c, (f & KF_EXTENDED) ? "ext" : ""); }
-    void OnKeyUp(UINT c, UINT, UINT) override { Add("up %u", c); }
+    void OnKeyUp(UINT c, UINT r, UINT f) override
+    {
+        Add("up %u", c);
+        CWnd::OnKeyUp(c, r, f);
+    }
     void OnChar(UINT c, UINT, UINT f) override { Add("char %u %s", c, (f & KF_EXTENDED) ? "ext" : ""); }
     void OnSetFocus(CWnd* p) override { Add("setfocus %s", NameOf(p)); }
     void OnKillFocus(CWnd* p) override { Add("killfocus %s", NameOf(p)); }
