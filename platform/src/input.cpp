@@ -267,12 +267,23 @@ void HandleKeyEvent(CWnd* pWnd, QKeyEvent* e)
 void HandleMouseEvent(CWnd* pWnd, QMouseEvent* e)
 {
     CWnd* pTarget = pWnd;
-    if (CWnd* pCap = CWnd::GetCapture())
+    const QPoint global = e->globalPosition().toPoint();
+    if (CWnd* pCap = CWnd::GetCapture()) {
         pTarget = pCap;
+    } else if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonDblClick) {
+        // Qt keeps sending to the pressed window while a button is down; without the capture the
+        // system sends to the window under the pointer.
+        QWidget* pressed = pWnd->GetImpl() ? pWnd->GetImpl()->qwidget() : nullptr;
+        if (pressed && !pressed->rect().contains(pressed->mapFromGlobal(global))) {
+            CWnd* pUnder = OwningWindow(QApplication::widgetAt(global));
+            if (!pUnder || !dynamic_cast<WndWidget*>(pUnder->GetImpl()->qwidget()))
+                return;
+            pTarget = pUnder;
+        }
+    }
     QWidget* w = pTarget->GetImpl() ? pTarget->GetImpl()->qwidget() : nullptr;
     if (!w)
         return;
-    const QPoint global = e->globalPosition().toPoint();
     const QPoint local = w->mapFromGlobal(global);
     const Qt::MouseButtons buttons = e->buttons();
     SyncModifiers(e->modifiers());

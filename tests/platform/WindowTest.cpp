@@ -395,3 +395,24 @@ TEST_F(WindowTest, TheButtonStateIsKnownWhileDragging)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowTest, WithoutTheCaptureADragReachesTheWindowUnderThePointer)
+{
+    LogWnd* top = TopLevel("top");
+    LogWnd* a = Child(top, "a", CRect(0, 0, 50, 50));
+    LogWnd* b = Child(top, "b", CRect(100, 0, 150, 50));
+    a->m_bLogMouse = b->m_bLogMouse = true;
+    DrainMessages();
+    Take();
+    Drag(a, CPoint(10, 10), CPoint(110, 20), kLeftButton, 0, 1);
+    DrainMessages();
+    Log buttons;
+    for (const std::string& s : Take())
+        if (s.find(" mouse ") != std::string::npos)
+            buttons.push_back(s);
+    EXPECT_EQ(buttons, (Log{"a mouse 201 flags 1 at 10,10", "b mouse 202 flags 0 at 10,20"}));
+}
+
+} // namespace
