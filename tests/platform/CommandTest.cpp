@@ -311,3 +311,39 @@ TEST_F(CommandTest, AClickOnTheViewGivesItTheFocus)
 }
 
 } // namespace
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+class IdleCountingApp : public CWinApp {
+public:
+    IdleCountingApp() : CWinApp("Tolva2") {}
+    // The first idle moment closes the main frame, as a person might.
+    BOOL OnIdle(LONG lCount) override
+    {
+        if (m_nIdle++ == 0 && m_pMainWnd)
+            m_pMainWnd->PostMessage(WM_CLOSE);
+        return lCount < 1;
+    }
+    int m_nIdle = 0;
+};
+
+TEST_F(MainFrameTest, TheMessageLoopRunsUntilTheMainFrameIsClosed)
+{
+    IdleCountingApp app;
+    auto* pFrame = new CFrameWnd;
+    ASSERT_TRUE(pFrame->Create(nullptr, "Tolva2", WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+    app.m_pMainWnd = pFrame;
+    // Should the loop not end, this ends it with a code the test does not expect.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(99); });
+    guard.start(10000);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_GT(app.m_nIdle, 0);
+}
+
+} // namespace
