@@ -336,7 +336,8 @@ void WindowImpl::SyncGeometry()
     SyncImage();
     QSize client = ClientSize();
     CSize size(client.width(), client.height());
-    CPoint pos = w->isWindow() ? CPoint(w->x(), w->y()) : CPoint(w->x(), w->y());
+    // A top-level window's place on the screen, a child's in its parent's client area.
+    CPoint pos(w->x(), w->y());
     CWnd* pWnd = wnd;
     if (size.cx != lastSize.cx || size.cy != lastSize.cy) {
         lastSize = size;

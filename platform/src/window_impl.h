@@ -108,7 +108,6 @@ public:
     QImage& image() { return surface->m_image; }
     QRegion invalid;  // logical client pixels
     bool erase = false;
-    int openPaints = 0;
 
     // The window's own scroll bars, [SB_HORZ] and [SB_VERT].
     ScrollBarState bars[2];
