@@ -416,3 +416,29 @@ TEST_F(WindowTest, WithoutTheCaptureADragReachesTheWindowUnderThePointer)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowTest, MaximizingAndRestoringResizeTheClientArea)
+{
+    LogWnd* w = TopLevel("m");
+    w->m_bLogLife = true;
+    Take();
+    w->ShowWindow(SW_SHOWMAXIMIZED);
+    DrainMessages();
+    EXPECT_TRUE(w->IsZoomed());
+    CRect client;
+    w->GetClientRect(&client);
+    EXPECT_GT(client.Width(), 200);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "m size %d,%d", client.Width(), client.Height());
+    Log log = Take();
+    EXPECT_NE(std::find(log.begin(), log.end(), std::string(expected)), log.end());
+    w->ShowWindow(SW_RESTORE);
+    DrainMessages();
+    EXPECT_FALSE(w->IsZoomed());
+    w->GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 200, 100));
+}
+
+} // namespace
