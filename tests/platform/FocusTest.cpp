@@ -109,8 +109,6 @@ TEST_F(FocusTest, AMessageBoxTakesTheFocusWhileMessagesAndPaintsGoOnBehindIt)
         });
     });
     EXPECT_EQ(AfxMessageBox("Text not found.", MB_ICONINFORMATION), IDOK);
-    // The window manager gives the activation back; the headless platform has none.
-    ActivateWindow(top);
     DrainMessages();
     EXPECT_TRUE(bBoxSeen);
     EXPECT_EQ(Take(), (Log{"a killfocus -", "a user 7", "a paint 0,0,100,50", "a setfocus -"}));
