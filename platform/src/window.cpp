@@ -1270,8 +1270,9 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
             return TRUE;
         return OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
     }
-    // A control's notification goes to the parent's table under the control's id.
-    return OnCmdMsg(nID, CN_COMMAND, nullptr, nullptr);
+    // A control's notification goes to the parent's table under the control's id with its
+    // notification code: a button's click (0) is a command, other notifications are not.
+    return OnCmdMsg(nID, int(HIWORD(DWORD(wParam))), nullptr, nullptr);
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
