@@ -79,7 +79,6 @@ void ResetState(CDC* pDC, DCState& s, DCKind kind)
     s.baseClip = QRegion();
     s.hasBaseClip = false;
     InitAttributes(s.a);
-    s.saved.clear();
     s.defaultBitmap.reset();
     s.defaultBitmapObject.reset();
     s.compatibleRatio = 1;
@@ -374,11 +373,6 @@ BOOL CDC::CreateDC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszO
     return TRUE;
 }
 
-BOOL CDC::CreateIC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszOutput, const void* lpInitData)
-{
-    return CreateDC(lpszDriverName, lpszDeviceName, lpszOutput, lpInitData);
-}
-
 BOOL CDC::DeleteDC()
 {
     if (!m_hDC)
@@ -431,28 +425,6 @@ int CDC::AbortDoc()
 }
 
 // ---- State -----------------------------------------------------------------------------------
-
-int CDC::SaveDC()
-{
-    if (!m_hDC)
-        return 0;
-    m_pState->saved.push_back(m_pState->a);
-    return int(m_pState->saved.size());
-}
-
-BOOL CDC::RestoreDC(int nSavedDC)
-{
-    auto& saved = m_pState->saved;
-    const int n = int(saved.size());
-    const int level = nSavedDC < 0 ? n + 1 + nSavedDC : nSavedDC;
-    if (!m_hDC || level < 1 || level > n)
-        return FALSE;
-    m_pState->a = saved[size_t(level - 1)];
-    saved.resize(size_t(level - 1));
-    if (m_pState->kind == DCKind::Memory)
-        m_pState->surface = m_pState->a.bitmapSurface;
-    return TRUE;
-}
 
 int CDC::GetDeviceCaps(int nIndex) const
 {
@@ -660,32 +632,15 @@ CPoint CDC::GetBrushOrg() const { return m_pState->a.brushOrg; }
 
 int CDC::SetMapMode(int nMapMode)
 {
-    if (nMapMode < MM_TEXT || nMapMode > MM_ANISOTROPIC)
+    // The system draws one unit per pixel, or scales a whole picture with MM_ANISOTROPIC.
+    if (nMapMode != MM_TEXT && nMapMode != MM_ANISOTROPIC)
         return 0;
     DCAttributes& a = m_pState->a;
     const int old = a.mapMode;
     a.mapMode = nMapMode;
-    const int dx = GetDeviceCaps(LOGPIXELSX), dy = GetDeviceCaps(LOGPIXELSY);
-    // The fixed modes have y growing upwards and a set unit: 0.1 mm, 0.01 mm, 0.01 in, 0.001 in,
-    // a twentieth of a point.
-    auto fixed = [&](int perInch) {
-        a.windowExt = CSize(perInch, perInch);
-        a.viewportExt = CSize(dx, -dy);
-    };
-    switch (nMapMode) {
-    case MM_TEXT: a.windowExt = a.viewportExt = CSize(1, 1); break;
-    case MM_LOMETRIC: fixed(254); break;
-    case MM_HIMETRIC: fixed(2540); break;
-    case MM_LOENGLISH: fixed(100); break;
-    case MM_HIENGLISH: fixed(1000); break;
-    case MM_TWIPS: fixed(1440); break;
-    default:
-        // The scalable modes keep the extents they had, as the system does when switching from a
-        // fixed mode; from MM_TEXT they start at one unit per pixel.
-        if (old == MM_TEXT)
-            a.windowExt = a.viewportExt = CSize(1, 1);
-        break;
-    }
+    // The scalable mode keeps the extents it had; from MM_TEXT it starts at one unit per pixel.
+    if (nMapMode == MM_TEXT || old == MM_TEXT)
+        a.windowExt = a.viewportExt = CSize(1, 1);
     return old;
 }
 int CDC::GetMapMode() const { return m_pState->a.mapMode; }
@@ -720,32 +675,15 @@ CPoint CDC::OffsetViewportOrg(int nWidth, int nHeight)
     return old;
 }
 
-namespace {
-// MM_ISOTROPIC keeps one unit as wide as it is high: the viewport extent shrinks on the axis
-// that would stretch more.
-void FixIsotropic(DCAttributes& a)
-{
-    if (a.mapMode != MM_ISOTROPIC || a.windowExt.cx == 0 || a.windowExt.cy == 0)
-        return;
-    const double sx = std::fabs(double(a.viewportExt.cx) / a.windowExt.cx);
-    const double sy = std::fabs(double(a.viewportExt.cy) / a.windowExt.cy);
-    if (sx > sy)
-        a.viewportExt.cx = int(std::lround(std::copysign(sy * std::abs(a.windowExt.cx), double(a.viewportExt.cx))));
-    else if (sy > sx)
-        a.viewportExt.cy = int(std::lround(std::copysign(sx * std::abs(a.windowExt.cy), double(a.viewportExt.cy))));
-}
-} // namespace
-
 CSize CDC::SetWindowExt(int cx, int cy)
 {
     DCAttributes& a = m_pState->a;
     const CSize old = a.windowExt;
-    if (a.mapMode != MM_ISOTROPIC && a.mapMode != MM_ANISOTROPIC)
+    if (a.mapMode != MM_ANISOTROPIC)
         return old;
     if (cx == 0 || cy == 0)
         return CSize(0, 0);
     a.windowExt = CSize(cx, cy);
-    FixIsotropic(a);
     return old;
 }
 CSize CDC::SetWindowExt(SIZE size) { return SetWindowExt(size.cx, size.cy); }
@@ -755,12 +693,11 @@ CSize CDC::SetViewportExt(int cx, int cy)
 {
     DCAttributes& a = m_pState->a;
     const CSize old = a.viewportExt;
-    if (a.mapMode != MM_ISOTROPIC && a.mapMode != MM_ANISOTROPIC)
+    if (a.mapMode != MM_ANISOTROPIC)
         return old;
     if (cx == 0 || cy == 0)
         return CSize(0, 0);
     a.viewportExt = CSize(cx, cy);
-    FixIsotropic(a);
     return old;
 }
 CSize CDC::SetViewportExt(SIZE size) { return SetViewportExt(size.cx, size.cy); }
@@ -1193,7 +1130,6 @@ CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
 {
     const DCState& s = *m_pState;
     const TextFontCache& tf = FontFor(s);
-    const QFont& f = tf.font;
     const QFontMetrics& fm = *tf.metrics;
     const QString text = TextToQString(lpszString, StrLen(lpszString, nCount));
     return CSize(ToLogicalX(s.a, fm.horizontalAdvance(text)), ToLogicalY(s.a, fm.ascent() + fm.descent()));

@@ -50,7 +50,7 @@ struct BrushState {
     std::shared_ptr<ImageSurface> pattern; // BS_PATTERN
 };
 
-// The saved part of a DC (SaveDC keeps a copy of all of this).
+// What a DC keeps of its own: mapping, clip, colours, selected objects.
 struct DCAttributes {
     int mapMode = MM_TEXT;
     CPoint windowOrg{0, 0};
@@ -98,7 +98,6 @@ struct DCState {
     QRegion baseClip;        // device units; what the surface lets this DC draw on
     bool hasBaseClip = false; // false: the whole surface
     DCAttributes a;
-    std::vector<DCAttributes> saved;
     // A memory DC's own one-pixel bitmap, selected while no other is.
     std::shared_ptr<ImageSurface> defaultBitmap;
     std::unique_ptr<CBitmap> defaultBitmapObject;

@@ -240,29 +240,6 @@ TEST(DcTest, ClipRegionsCombineAndLimitDrawing)
     EXPECT_TRUE(box.IsRectNull());
 }
 
-TEST(DcTest, SavedStateComesBack)
-{
-    MemCanvas c(20, 20);
-    CDC& dc = c.dc;
-    CFont a, b;
-    SelectFont(dc, a, "Arial", -10);
-    dc.SetTextColor(kRed);
-    const int level = dc.SaveDC();
-    EXPECT_EQ(level, 1);
-    dc.IntersectClipRect(0, 0, 5, 5);
-    SelectFont(dc, b, "Courier New", -20);
-    dc.SetTextColor(kNavy);
-    dc.SetViewportOrg(3, 3);
-    EXPECT_TRUE(dc.RestoreDC(-1));
-    EXPECT_EQ(dc.GetCurrentFont(), &a);
-    EXPECT_EQ(dc.GetTextColor(), kRed);
-    EXPECT_EQ(dc.GetViewportOrg(), CPoint(0, 0));
-    CRect box;
-    dc.GetClipBox(&box);
-    EXPECT_EQ(box, CRect(0, 0, 20, 20));
-    EXPECT_FALSE(dc.RestoreDC(-1)); // nothing left to restore
-}
-
 TEST(DcTest, AnisotropicMappingConvertsBothWays)
 {
     TestSurface surface(100, 80);

@@ -19,12 +19,6 @@ struct DCState;
 
 // Mapping modes.
 constexpr int MM_TEXT = 1;
-constexpr int MM_LOMETRIC = 2;
-constexpr int MM_HIMETRIC = 3;
-constexpr int MM_LOENGLISH = 4;
-constexpr int MM_HIENGLISH = 5;
-constexpr int MM_TWIPS = 6;
-constexpr int MM_ISOTROPIC = 7;
 constexpr int MM_ANISOTROPIC = 8;
 
 // Background modes.
@@ -133,7 +127,6 @@ public:
     // device is a printer: "PDF", or any device with an output file, writes a PDF to lpszOutput;
     // otherwise the named printer of the system. FALSE when it cannot be had.
     BOOL CreateDC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszOutput, const void* lpInitData);
-    BOOL CreateIC(LPCTSTR lpszDriverName, LPCTSTR lpszDeviceName, LPCTSTR lpszOutput, const void* lpInitData);
     BOOL DeleteDC();
     // Whether the DC draws for a printer.
     BOOL IsPrinting() const;
@@ -150,8 +143,6 @@ public:
     int AbortDoc();
 
     // --- State ------------------------------------------------------------------------------
-    int SaveDC();
-    BOOL RestoreDC(int nSavedDC);
     int GetDeviceCaps(int nIndex) const;
 
     CPen* SelectObject(CPen* pPen);
@@ -192,7 +183,7 @@ public:
     CPoint SetViewportOrg(POINT point);
     CPoint GetViewportOrg() const;
     CPoint OffsetViewportOrg(int nWidth, int nHeight);
-    // Extents count only in MM_ISOTROPIC and MM_ANISOTROPIC.
+    // Extents count only in MM_ANISOTROPIC.
     CSize SetWindowExt(int cx, int cy);
     CSize SetWindowExt(SIZE size);
     CSize GetWindowExt() const;
