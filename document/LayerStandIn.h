@@ -1,0 +1,156 @@
+// Temporary stand-ins for the parts of the layer that the sheet model calls and that have not
+// landed yet (application object and profile, documents without windows, movable memory, beeps,
+// locale, files and the archive's implementation). Written in the class library's usual shape so
+// that the model's code stays as it is when the real layer replaces this file.
+#pragma once
+
+#include <platform/archive.h>
+#include <platform/exceptions.h>
+#include <platform/object.h>
+#include <platform/string.h>
+#include <platform/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+// ---- movable global memory -------------------------------------------------------------------
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_MOVEABLE = 0x0002;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+HGLOBAL GlobalAlloc(UINT uFlags, std::size_t dwBytes);
+LPVOID GlobalLock(HGLOBAL hMem);
+BOOL GlobalUnlock(HGLOBAL hMem);
+HGLOBAL GlobalFree(HGLOBAL hMem);
+
+// ---- beeps and locale ------------------------------------------------------------------------
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_ICONHAND = 0x10;
+BOOL MessageBeep(UINT uType);
+
+using LCID = DWORD;
+using LCTYPE = DWORD;
+constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
+constexpr LCTYPE LOCALE_SDECIMAL = 0x0E;
+constexpr LCTYPE LOCALE_STHOUSAND = 0x0F;
+constexpr LCTYPE LOCALE_SINTLSYMBOL = 0x15;
+int GetLocaleInfo(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData);
+
+UINT RegisterClipboardFormat(LPCTSTR lpszFormat);
+void AfxOleLockApp();
+void AfxOleUnlockApp();
+
+// Test hooks of the stand-in (the real layer's fakes replace them).
+namespace standin {
+void Reset();
+// Allocations of more than nBytes fail; 0 lets every allocation through.
+void FailGlobalAllocAbove(std::size_t nBytes);
+int LiveGlobalBlocks();
+int BeepCount();
+void SetLocale(const char* pszDecimal, const char* pszThousands, const char* pszIntlSymbol);
+int OleLocks();
+} // namespace standin
+
+// ---- files ------------------------------------------------------------------------------------
+class CFile : public CObject {
+public:
+    enum SeekPosition { begin = 0, current = 1, end = 2 };
+    ~CFile() override = default;
+    virtual UINT Read(void* lpBuf, UINT nCount) = 0;
+    virtual void Write(const void* lpBuf, UINT nCount) = 0;
+    virtual std::uint64_t GetPosition() const = 0;
+    virtual std::uint64_t Seek(LONGLONG lOff, UINT nFrom) = 0;
+    virtual std::uint64_t GetLength() const = 0;
+    virtual void Flush() {}
+};
+
+// A file in memory: growable, or fixed over a caller's buffer.
+class CMemFile : public CFile {
+public:
+    CMemFile() = default;
+    CMemFile(BYTE* pBuffer, UINT nSize) : m_pFixed(pBuffer), m_nFixedSize(nSize), m_nSize(nSize) {}
+    UINT Read(void* lpBuf, UINT nCount) override;
+    void Write(const void* lpBuf, UINT nCount) override;
+    std::uint64_t GetPosition() const override { return m_nPos; }
+    std::uint64_t Seek(LONGLONG lOff, UINT nFrom) override;
+    std::uint64_t GetLength() const override { return m_nSize; }
+    void SetLength(std::uint64_t n);
+    // The bytes written so far (growable files).
+    std::vector<BYTE> Bytes() const;
+    void Attach(const std::vector<BYTE>& bytes) { m_data = bytes; m_nSize = bytes.size(); m_nPos = 0; }
+
+private:
+    BYTE* Data() { return m_pFixed ? m_pFixed : m_data.data(); }
+    std::vector<BYTE> m_data;
+    BYTE* m_pFixed = nullptr;
+    UINT m_nFixedSize = 0;
+    std::size_t m_nSize = 0;
+    std::size_t m_nPos = 0;
+};
+
+// ---- views and documents without windows -----------------------------------------------------
+using POSITION = void*;
+class CDocument;
+
+class CView : public CObject {
+public:
+    ~CView() override;
+    CDocument* GetDocument() const { return m_pDocument; }
+    CDocument* m_pDocument = nullptr;
+};
+
+class CDocument : public CObject {
+public:
+    CDocument() = default;
+    ~CDocument() override;
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle; }
+    const CString& GetPathName() const { return m_strPathName; }
+    virtual void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) { m_strPathName = lpszPathName; }
+    virtual BOOL IsModified() { return m_bModified; }
+    virtual void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+    virtual void DeleteContents() {}
+    virtual BOOL OnNewDocument();
+    virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
+    virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
+    virtual void OnCloseDocument() {}
+    virtual BOOL SaveModified() { return TRUE; }
+
+    void AddView(CView* pView);
+    void RemoveView(CView* pView);
+    POSITION GetFirstViewPosition() const;
+    CView* GetNextView(POSITION& rPosition) const;
+
+protected:
+    CString m_strTitle;
+    CString m_strPathName;
+    BOOL m_bModified = FALSE;
+    std::vector<CView*> m_viewList;
+};
+
+class COleServerDoc : public CDocument {
+public:
+    BOOL IsEmbedded() const { return m_bEmbedded; }
+    virtual void OnFileSaveCopyAs() {}
+    BOOL m_bEmbedded = FALSE;
+};
+
+// ---- the application object --------------------------------------------------------------------
+class CWinApp : public CObject {
+public:
+    explicit CWinApp(LPCTSTR lpszAppName = nullptr);
+    ~CWinApp() override;
+    virtual BOOL InitInstance() { return TRUE; }
+    UINT GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault);
+    BOOL WriteProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nValue);
+    CString GetProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszDefault = nullptr);
+    BOOL WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR lpszValue);
+
+private:
+    std::map<std::string, std::string> m_profile;
+};
+
+CWinApp* AfxGetApp();
