@@ -14,9 +14,6 @@ class CTolvaView;
 constexpr int SHEET_COLUMNS = 26;
 constexpr int SHEET_LINES = 9999;
 constexpr int KEPT_ROWS = 100;
-constexpr int FIELD_OPERATOR = 0;
-constexpr int FIELD_NUMBER = 1;
-constexpr int FIELD_COMMENT = 2;
 
 // FieldDisplayOrder: which fields a column shows, left to right.
 enum FieldDisplayOrder : WORD {
@@ -38,9 +35,6 @@ struct FieldOrderInfo {
 };
 extern const FieldOrderInfo g_fieldDisplayOrders[FIELD_DISPLAY_ORDERS];
 
-// Text of a line position: line number in the low half, column in the high half; 0 is no place.
-constexpr DWORD MakeLinePosition(int nColumn, int nLine) { return (DWORD(WORD(nColumn)) << 16) | WORD(nLine); }
-
 class CSheetColumn {
 public:
     explicit CSheetColumn(CTolvaDoc* pDoc);
@@ -51,7 +45,8 @@ public:
     void ShiftLineNumbers(CSheetLine* pFirst, int nLineHeight, int nNewNumber, int nIgnored);
     void AutoFitFields(BOOL bMeasure);
     void ScaleFixedWidths(int nZoom, int nDpi);
-    void ScaleForDevice(CDC* pPrinterDC);
+    // Printer widths for a printer of the given horizontal resolution.
+    void ScaleForDevice(int nPrinterDpi);
     void LayoutFields();
     void LayoutPrintFields();
     void SetDisplayOrder(int nCode);

@@ -81,6 +81,7 @@ public:
     void OnCloseDocument() override;
     void OnFileSaveAs();
     void OnFileSaveCopyAs() override;
+    void SetTitle(LPCTSTR lpszTitle) override;
     void UpdateTitleMark(BOOL bMark);
 
     // ---- the grid ------------------------------------------------------------------------------
@@ -244,19 +245,16 @@ public:
     // Undo log storage (its records are written by a later part of the sheet).
     BYTE* m_pUndoBuffer = nullptr;
 
-protected:
-    // Applies the display resolution and the sheet's default widths to a new column.
-    friend class CSheetColumn;
-
 private:
     void ReadStyles();
     void LookUpLocaleCurrency();
     void DeleteGrid();
 
-    std::unique_ptr<RecordPool> m_pLinePool;
     RecordPool m_rowPool;
+    std::unique_ptr<RecordPool> m_pLinePool;
     LineHandleTable m_handles;
     CString m_strBaseTitle;
+    BOOL m_bTitleMarked = FALSE;
 };
 
 // The current application object when it is the sheet program's, else nullptr.

@@ -1,0 +1,24 @@
+// CTolvaView: the sheet editor view. Only what the sheet calls on its views is declared here;
+// the window, drawing and editing come with the view itself.
+#pragma once
+
+#include <document/LayerStandIn.h>
+
+class CSheetLine;
+class CTolvaDoc;
+
+class CTolvaView : public CView {
+public:
+    CTolvaDoc* GetSheet() const;
+
+    // Keeps the caret's place before the sheet rebuilds lines, and puts it back afterwards.
+    void SaveCaret();
+    void RestoreCaret(BOOL bCaret);
+    // Every caret move goes through here; nField -1 keeps the current field.
+    void GoToField(CSheetLine* pLine, int nField, int nChar, int nScroll, int nEntryMode);
+
+    CSheetLine* m_pCaretLine = nullptr;
+    int m_nCaretField = -1;
+    int m_nCaretChar = 0;
+    BOOL m_bCaretParked = FALSE;
+};
