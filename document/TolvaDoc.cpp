@@ -13,8 +13,6 @@
 
 IMPLEMENT_DYNCREATE(CTolvaDoc, CObject)
 
-CTolvaApp* TolvaApp() { return dynamic_cast<CTolvaApp*>(AfxGetApp()); }
-
 namespace {
 // Holds the application's loading flag for the duration of an open, whatever way it ends.
 class OpeningFlag {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+CTolvaApp* TolvaApp() { return dynamic_cast<CTolvaApp*>(AfxGetApp()); }
+
 CTolvaApp::CTolvaApp() : CWinApp("Tolva2")
 {
     m_brushLightGrey.CreateSolidBrush(0xC0C0C0);

@@ -1,0 +1,72 @@
+// A fresh application object for each test, with the sheet program's currency and character
+// class strings, so that counters and tables never depend on the order tests run in.
+#pragma once
+
+#include <document/LayerStandIn.h>
+#include <document/TolvaDoc.h>
+#include <platform/resources.h>
+#include <shell/TolvaApp.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace doctest {
+
+inline const ResourceString kStrings[] = {
+    {58000, "United States Dollar\n$\nUSD\nBN"},
+    {58001, "British Pound\n\xA3\nGBP\nBN"},
+    {58002, "Japanese Yen\n\xA5\nJPY\nBN"},
+    {58003, "German Mark\nDM\nDEM\nAY "},
+    {58004, "Euro\neuro\nEUR\nAY"},
+    {58005, "\n"},
+    {61216, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ~!#$&_|\\{}[]:;'<>?`\"@"},
+    {61219, "0123456789,.()%"},
+    {61221, "+-*/^"},
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        standin::Reset();
+        RegisterStringTable(kStrings, sizeof kStrings / sizeof kStrings[0]);
+        app = std::make_unique<CTolvaApp>();
+        app->InitInstance();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        standin::Reset();
+    }
+    std::unique_ptr<CTolvaApp> app;
+};
+
+// Little-endian bytes written by hand, for archive fixtures.
+class Bytes {
+public:
+    Bytes& W(unsigned v) { b.push_back(BYTE(v)); b.push_back(BYTE(v >> 8)); return *this; }
+    Bytes& D(unsigned long v) { for (int i = 0; i < 4; ++i) b.push_back(BYTE(v >> (8 * i))); return *this; }
+    Bytes& B(unsigned v) { b.push_back(BYTE(v)); return *this; }
+    Bytes& F(double d)
+    {
+        unsigned long long u;
+        std::memcpy(&u, &d, 8);
+        for (int i = 0; i < 8; ++i)
+            b.push_back(BYTE(u >> (8 * i)));
+        return *this;
+    }
+    Bytes& S(const char* s)
+    {
+        std::size_t n = std::strlen(s);
+        b.push_back(BYTE(n));
+        b.insert(b.end(), s, s + n);
+        return *this;
+    }
+    Bytes& Raw(const Bytes& o) { b.insert(b.end(), o.b.begin(), o.b.end()); return *this; }
+    std::vector<BYTE> b;
+};
+
+} // namespace doctest
