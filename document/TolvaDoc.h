@@ -10,6 +10,7 @@
 #include <document/RecordPool.h>
 #include <document/SheetColumn.h>
 #include <document/SheetRow.h>
+#include <lines/LineRefScan.h>
 #include <lines/NumberStyle.h>
 #include <platform/string.h>
 #include <platform/types.h>
@@ -238,6 +239,9 @@ public:
     BOOL m_bPastedAfterCut = FALSE;
     CurrentFontState m_curFont;
     BOOL m_bUpdatingClient = FALSE;
+
+    // What the evaluator's last reference scan found.
+    LineRefScan m_refScan;
 
     // The serial counter of the sheet's lines (each line takes the next value).
     DWORD m_nLineSerial = 0;

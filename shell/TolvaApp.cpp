@@ -1,5 +1,7 @@
 #include <shell/TolvaApp.h>
 
+#include <view/TolvaView.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -98,3 +100,5 @@ UINT CTolvaApp::LinesClipboardFormat()
         m_nLinesFormat = RegisterClipboardFormat("iTolva Lines");
     return m_nLinesFormat;
 }
+
+CTolvaDoc* CTolvaApp::ActiveSheetDoc() const { return m_pActiveView ? m_pActiveView->GetSheet() : nullptr; }

@@ -72,6 +72,8 @@ public:
     int FindCurrencyByIsoCode(const char* pszCode) const;
     // The registered id of the private lines format, registered once per run.
     UINT LinesClipboardFormat();
+    // The sheet of the view that has or last had the focus, or nullptr.
+    CTolvaDoc* ActiveSheetDoc() const;
 
     int m_nNewSheetCount = 0;
     CString m_charClasses[CHAR_CLASSES];
