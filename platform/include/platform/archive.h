@@ -62,10 +62,14 @@ public:
     CDocument* m_pDocument = nullptr;
 
 private:
+    // Loading: makes at least nNeeded bytes available in the buffer, or throws endOfFile.
     void FillBuffer(UINT nNeeded);
+    void CheckOpen(bool bLoading) const;
     CFile* m_pFile;
     UINT m_nMode;
-    std::vector<BYTE> m_buffer;
+    std::vector<BYTE> m_buffer; // the buffer when the caller gave none
+    BYTE* m_pBuf = nullptr;     // the buffer in use: m_buffer's or the caller's
+    UINT m_nBufSize = 0;
     UINT m_nBufPos = 0; // next byte to read or write within m_buffer
     UINT m_nBufEnd = 0; // loading: bytes valid in m_buffer
     bool m_bClosed = false;
