@@ -1,11 +1,12 @@
 // Temporary stand-ins for the parts of the layer that the sheet model calls and that have not
 // landed yet (application object and profile, documents without windows, movable memory, beeps,
-// locale, files and the archive's implementation). Written in the class library's usual shape so
+// and locale). Written in the class library's usual shape so
 // that the model's code stays as it is when the real layer replaces this file.
 #pragma once
 
 #include <platform/archive.h>
 #include <platform/exceptions.h>
+#include <platform/file.h>
 #include <platform/object.h>
 #include <platform/string.h>
 #include <platform/types.h>
@@ -53,43 +54,6 @@ int BeepCount();
 void SetLocale(const char* pszDecimal, const char* pszThousands, const char* pszIntlSymbol);
 int OleLocks();
 } // namespace standin
-
-// ---- files ------------------------------------------------------------------------------------
-class CFile : public CObject {
-public:
-    enum SeekPosition { begin = 0, current = 1, end = 2 };
-    ~CFile() override = default;
-    virtual UINT Read(void* lpBuf, UINT nCount) = 0;
-    virtual void Write(const void* lpBuf, UINT nCount) = 0;
-    virtual std::uint64_t GetPosition() const = 0;
-    virtual std::uint64_t Seek(LONGLONG lOff, UINT nFrom) = 0;
-    virtual std::uint64_t GetLength() const = 0;
-    virtual void Flush() {}
-};
-
-// A file in memory: growable, or fixed over a caller's buffer.
-class CMemFile : public CFile {
-public:
-    CMemFile() = default;
-    CMemFile(BYTE* pBuffer, UINT nSize) : m_pFixed(pBuffer), m_nFixedSize(nSize), m_nSize(nSize) {}
-    UINT Read(void* lpBuf, UINT nCount) override;
-    void Write(const void* lpBuf, UINT nCount) override;
-    std::uint64_t GetPosition() const override { return m_nPos; }
-    std::uint64_t Seek(LONGLONG lOff, UINT nFrom) override;
-    std::uint64_t GetLength() const override { return m_nSize; }
-    void SetLength(std::uint64_t n);
-    // The bytes written so far (growable files).
-    std::vector<BYTE> Bytes() const;
-    void Attach(const std::vector<BYTE>& bytes) { m_data = bytes; m_nSize = bytes.size(); m_nPos = 0; }
-
-private:
-    BYTE* Data() { return m_pFixed ? m_pFixed : m_data.data(); }
-    std::vector<BYTE> m_data;
-    BYTE* m_pFixed = nullptr;
-    UINT m_nFixedSize = 0;
-    std::size_t m_nSize = 0;
-    std::size_t m_nPos = 0;
-};
 
 // ---- views and documents without windows -----------------------------------------------------
 using POSITION = void*;

@@ -69,4 +69,10 @@ public:
     std::vector<BYTE> b;
 };
 
+// The bytes a memory file holds.
+inline std::vector<BYTE> FileBytes(const CMemFile& f)
+{
+    return std::vector<BYTE>(f.GetData(), f.GetData() + f.GetLength());
+}
+
 } // namespace doctest
