@@ -9,11 +9,14 @@
 #include <platform/types.h>
 
 #include <cstddef>
+#include <vector>
 
 class CArchive;
 class CTolvaDoc;
 class CSheetLine;
 struct CFontChange; // lines/FontChange.h
+struct LineEvalContext;
+struct RememberedText;
 
 // ---- LineOp: the operator code of a line ----------------------------------------------------
 constexpr WORD LINEOP_NONE = 0;
@@ -180,11 +183,19 @@ struct LineRefNode {
     CSheetLine* m_pLine = nullptr;
     WORD m_nCutLineNo = 0;
     WORD m_nCutColumn = 0;
+    DWORD m_nCutHandle = 0; // the cut line's handle, to match its tokens after it has gone
 };
 
-// The span of a number text that the evaluator is splitting.
+// One operator found at the top level of a span.
+struct ExprOperator {
+    int m_nAt = 0;   // index of its first character
+    int m_nLen = 1;  // 2 for "//"
+    char m_chOp = 0; // '+', '-', '*', '/', '^', or 'r' for the remainder "//"
+};
+
+// The span of a number text that the evaluator is splitting. Indices count from m_pText.
 struct ExprSpan {
-    const char* m_pText = nullptr; // the span's first byte
+    const char* m_pText = nullptr;
     int m_nLength = 0;
     int m_nStart = 0;      // first non-blank
     int m_nLeftEnd = 0;    // end of the left operand (the operator's index)
@@ -194,14 +205,16 @@ struct ExprSpan {
     char m_chBeforeOp = 0; // the character before it ('/' marks "//")
     WORD m_nRefColumn = 0; // a reference written as text: its column and line number
     WORD m_nRefLine = 0;
+    char m_chDecimal = '.';   // the sheet's separators, which an exponent sign may follow
+    char m_chThousands = ',';
 
     // Finds the last top-level operator of the class named by one of its characters
     // ('+', '*' or '^'), so that every class associates to the left.
     BOOL FindOperator(char chClass);
-    // Every top-level operator of the class, in order; used to walk an operator chain without
-    // one level of recursion per operator. Returns the count written (at most nMax).
-    int FindOperators(char chClass, int* pPositions, int nMax) const;
-    // Reads a reference written as text ("B12", "b12 ").
+    // Every top-level operator of the class, in order, so that an operator chain is walked
+    // without one level of recursion per operator.
+    void FindOperators(char chClass, std::vector<ExprOperator>& ops) const;
+    // Reads a reference written as text ("B12", "b12 ") over the whole span.
     BOOL ParseLineRef();
 };
 
@@ -239,7 +252,7 @@ public:
     void ParseOperator(BOOL bRecalc);
 
     // ---- fonts -------------------------------------------------------------------------------
-    void CollectFonts(BOOL* pUsed) const; // pUsed indexed 0..MAX_FONT_INDEX
+    void CollectFonts(BYTE* pUsed) const; // pUsed indexed 0..MAX_FONT_INDEX
     void RemapFonts();
     BOOL SetFieldFont(const CFontChange& change, int nField);
     WORD MakeFieldFont(int nField, const CFontChange& change);
@@ -280,12 +293,24 @@ public:
     void RenderReferences();
     // The number text with every reference token written as text, leaving the line as it is.
     CString RenderedNumberText() const;
-    void EncodeReferences();
+    SHORT EncodeReferences(); // -1 or the error position
     void AddReference(CSheetLine* pLine);
     void AddDependent(CSheetLine* pLine);
+    void MarkDirty();
+    void MarkError(BOOL bRepaint);
+    void PropagateFieldText(int nField);
+    void RemoveDependent(CSheetLine* pLine);
+    void DetachReference(CSheetLine* pLine, int nKind, BOOL bRewrite, BOOL bRepaint, BOOL bFullUpdate);
+    void RetargetTokens(CSheetLine* pOld, CSheetLine* pNew);
+    void MarkReferenceCut(CSheetLine* pCutLine);
+    void RelinkCutReferences(int nLine, int nColumn, RememberedText*& undoList);
+    void EncodePastedReferences(int nFirstColumn, int nLastColumn, int nFirstLine, int nLastLine,
+                                int nTargetColumn, int nTargetLine, BOOL bAsTheyAre);
+    // The line a reference token names: nullptr for an erased line or a cut one (ERREF).
+    CSheetLine* TokenLine(DWORD nHandle) const;
     // ---- drawing (built with the line's painting) ----------------------------------------------
     BOOL IsFieldVisible(int nField) const;
-    void UpdateDisplay(int nField, BOOL bRepaint);
+    void UpdateDisplay(int nField, BOOL bRepaint, BOOL bMeasure = TRUE, BOOL bNoShrink = FALSE, BOOL bForce = FALSE);
     void RepaintInAllViews();
 
     // ---- members, in the record's order --------------------------------------------------------
@@ -324,16 +349,25 @@ public:
 
 private:
     SHORT EvaluateNumberText(BOOL bConvert, SHORT* pStart, SHORT* pEnd, double* pValue);
-    SHORT ParseTerm(ExprSpan& span, double& dValue);
-    SHORT ParseChain(ExprSpan& span, char chClass, const int* pOps, int nOps, double& dValue);
-    SHORT ParseNumber(const char* pText, int nStart, int nEnd, double& dValue);
-    SHORT ParseFunction(const char* pText, int nStart, int nEnd, int nParen, double& dValue);
-    SHORT ReadReferencedValue(CSheetLine* pLine, double& dValue);
+    int ParseSpan(const char* pText, int nLength, double& dValue);
+    int ParseChain(const char* pText, int nStart, int nEnd, const std::vector<ExprOperator>& ops, double& dValue);
+    int ParseTerm(const char* pText, int nStart, int nEnd, double& dValue);
+    int ParseNumber(const char* pText, int nStart, int nEnd, double& dValue);
+    int ParseFunction(const char* pText, int nStart, int nEnd, double& dValue);
+    int ParseReference(const char* pText, int nStart, int nEnd, WORD nColumn, WORD nLine, double& dValue);
+    void ReadReferencedValue(CSheetLine* pLine, double& dValue);
+    void NoteNumberTerm(bool bExponent);
+    void NoteReferenceTerm();
+    void NoteCompound();
+    bool Computes() const; // false in scan and conversion mode
     char SheetDecimal() const;
     char SheetThousands() const;
     char SheetList() const;
-    // The text of the number field for display: references as text, leaving the line alone.
-    CString NumberTextForDisplay() const;
+    const NumberStyle& SheetStyle() const;
+    BOOL EffectiveFlag(DWORD nMaskBit, LineOverrideFlag nOverride, DWORD nStyleFlag) const;
+    // The evaluation running on this line, if any (set for the duration of EvaluateText,
+    // ConvertSeparators and the scans).
+    LineEvalContext* m_pEval = nullptr;
 };
 
 // The calculator window's form of a value: up to 15 significant digits, exponent form outside
