@@ -368,6 +368,7 @@ private:
     // The evaluation running on this line, if any (set for the duration of EvaluateText,
     // ConvertSeparators and the scans).
     LineEvalContext* m_pEval = nullptr;
+    friend class LineEvalScope;
 };
 
 // The calculator window's form of a value: up to 15 significant digits, exponent form outside
