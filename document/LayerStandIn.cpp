@@ -15,6 +15,7 @@ struct StandInState {
     std::string thousands = ",";
     std::string intlSymbol = "USD";
     int oleLocks = 0;
+    std::vector<std::string> boxes;
     std::map<std::string, UINT> clipboardFormats;
 };
 StandInState& State()
@@ -34,6 +35,7 @@ void Reset()
     s.decimal = ".";
     s.thousands = ",";
     s.intlSymbol = "USD";
+    s.boxes.clear();
 }
 void FailGlobalAllocAbove(std::size_t nBytes) { State().failAbove = nBytes; }
 int LiveGlobalBlocks() { return int(State().blocks.size()); }
@@ -45,6 +47,7 @@ void SetLocale(const char* d, const char* t, const char* i)
     State().intlSymbol = i ? i : "";
 }
 int OleLocks() { return State().oleLocks; }
+std::vector<std::string> MessageBoxTexts() { return State().boxes; }
 } // namespace standin
 
 HGLOBAL GlobalAlloc(UINT uFlags, std::size_t dwBytes)
@@ -67,6 +70,12 @@ HGLOBAL GlobalFree(HGLOBAL hMem)
 }
 
 BOOL MessageBeep(UINT) { ++State().beeps; return TRUE; }
+
+int AfxMessageBox(LPCTSTR lpszText, UINT, UINT)
+{
+    State().boxes.push_back(lpszText ? lpszText : "");
+    return 1; // IDOK
+}
 
 int GetLocaleInfo(LCID, LCTYPE LCType, LPSTR lpLCData, int cchData)
 {

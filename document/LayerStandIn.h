@@ -30,7 +30,9 @@ HGLOBAL GlobalFree(HGLOBAL hMem);
 // ---- beeps and locale ------------------------------------------------------------------------
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_ICONHAND = 0x10;
+constexpr UINT MB_ICONEXCLAMATION = 0x30;
 BOOL MessageBeep(UINT uType);
+int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 
 using LCID = DWORD;
 using LCTYPE = DWORD;
@@ -53,6 +55,7 @@ int LiveGlobalBlocks();
 int BeepCount();
 void SetLocale(const char* pszDecimal, const char* pszThousands, const char* pszIntlSymbol);
 int OleLocks();
+std::vector<std::string> MessageBoxTexts();
 } // namespace standin
 
 // ---- views and documents without windows -----------------------------------------------------

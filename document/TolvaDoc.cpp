@@ -389,10 +389,6 @@ void CTolvaDoc::ReleaseFont(WORD nIndex, int nCount)
     m_nFontUses[nIndex] = WORD(m_nFontUses[nIndex] > nCount ? m_nFontUses[nIndex] - nCount : 0);
 }
 
-void CTolvaDoc::RecalculateTape(CSheetLine*) {}
-
-CSheetLine* CTolvaDoc::PrevOperandLine(CSheetLine*) { return nullptr; }
-
 void CTolvaDoc::BeginUndoRecord(WORD) {}
 
 void CTolvaDoc::EndUndoRecord() {}

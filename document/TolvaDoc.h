@@ -7,6 +7,7 @@
 
 #include <document/LayerStandIn.h>
 #include <document/LineHandleTable.h>
+#include <document/RecalcState.h>
 #include <document/RecordPool.h>
 #include <document/SheetColumn.h>
 #include <document/SheetRow.h>
@@ -151,8 +152,19 @@ public:
     void NoteMaxExtents(int nLine, int nColumn);
     void TakeFont(WORD nIndex);
     void ReleaseFont(WORD nIndex, int nCount = 1);
-    void RecalculateTape(CSheetLine* pLine);
+
+    // ---- tapes (document/TapeRecalc.cpp) ----
+    int RecalculateTape(CSheetLine* pLine, BOOL bRepaint = TRUE);
+    CSheetLine* FindTapeStart(CSheetLine* pLine);
+    int EvaluateTape(CSheetLine* pLine, CSheetLine*& pNext, double& dValue, BOOL bRepaint, int nPrecedence,
+                     int nDepth, BOOL bTop, int& nClosing);
+    CSheetLine* NextOperandLine(CSheetLine* pLine);
     CSheetLine* PrevOperandLine(CSheetLine* pLine);
+    // Raises the use count of the line it returns (hold it in a LineRef).
+    CSheetLine* NextLineBelow(CSheetLine* pLine, int nColumn, BOOL bAccept);
+    void StoreTotal(CSheetLine* pLine, double dValue, BOOL bRepaint);
+    void SetLineError(CSheetLine* pLine, WORD nCode, BOOL bRepaint);
+
     void BeginUndoRecord(WORD nAction);
     void EndUndoRecord();
     CArchive* UndoArchive() const { return nullptr; }
@@ -242,6 +254,8 @@ public:
 
     // What the evaluator's last reference scan found.
     LineRefScan m_refScan;
+    // Circular chain buffer, warned flag, pending warning, work put off.
+    RecalcState m_recalc;
 
     // The serial counter of the sheet's lines (each line takes the next value).
     DWORD m_nLineSerial = 0;

@@ -21,4 +21,7 @@ public:
     int m_nCaretField = -1;
     int m_nCaretChar = 0;
     BOOL m_bCaretParked = FALSE;
+    // Set while the view shows a modal box, so that losing the focus does not commit the field.
+    BOOL m_bModalBox = FALSE;
+    BOOL m_bMouseSelecting = FALSE;
 };
