@@ -128,13 +128,6 @@ void CTolvaDoc::DeleteGrid()
 
 // ---- life of the document -----------------------------------------------------------------------
 
-void CTolvaDoc::Serialize(CArchive&)
-{
-    // The sheet file's layout is read and written by the file format's own routine; until it
-    // is there, a sheet refuses to be written or read rather than writing an empty file.
-    AfxThrowNotSupportedException();
-}
-
 void CTolvaDoc::SetTitle(LPCTSTR lpszTitle)
 {
     m_strBaseTitle = lpszTitle;
@@ -365,34 +358,3 @@ void CTolvaDoc::FreeRowRecord(void* p) { RecordPool::Release(p); }
 DWORD CTolvaDoc::GetLineHandle(CSheetLine* pLine) { return m_handles.Acquire(pLine, pLine->m_nHandle); }
 
 void CTolvaDoc::RetireLineHandle(CSheetLine* pLine) { m_handles.Retire(pLine->m_nHandle); }
-
-// ---- provided in full by other parts of the sheet ----------------------------------------------------
-
-void CTolvaDoc::NoteMaxExtents(int nLine, int nColumn)
-{
-    if (nLine > m_nUsedLines && nLine <= SHEET_LINES)
-        m_nUsedLines = WORD(nLine);
-    if (nColumn > m_nUsedColumns && nColumn <= SHEET_COLUMNS)
-        m_nUsedColumns = WORD(nColumn);
-}
-
-void CTolvaDoc::TakeFont(WORD nIndex)
-{
-    if (nIndex >= 1 && nIndex <= SHARED_FONT_SLOTS)
-        ++m_nFontUses[nIndex];
-}
-
-void CTolvaDoc::ReleaseFont(WORD nIndex, int nCount)
-{
-    if (nIndex < 1 || nIndex > SHARED_FONT_SLOTS || nCount <= 0)
-        return;
-    m_nFontUses[nIndex] = WORD(m_nFontUses[nIndex] > nCount ? m_nFontUses[nIndex] - nCount : 0);
-}
-
-void CTolvaDoc::BeginUndoRecord(WORD) {}
-
-void CTolvaDoc::EndUndoRecord() {}
-
-void CTolvaDoc::WriteFontTable(CArchive&, const BYTE*) {}
-
-void CTolvaDoc::UpdateItemNames() {}
