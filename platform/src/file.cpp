@@ -1,4 +1,5 @@
 #include <platform/file.h>
+#include <platform/memory.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -407,11 +408,15 @@ BOOL CMemFile::Open(LPCTSTR, UINT, CFileException* pError)
 
 BYTE* CMemFile::Alloc(std::size_t nBytes)
 {
+    if (!AllocationAllowed(nBytes))
+        return nullptr;
     return static_cast<BYTE*>(std::malloc(nBytes ? nBytes : 1));
 }
 
 BYTE* CMemFile::Realloc(BYTE* lpMem, std::size_t nBytes)
 {
+    if (!AllocationAllowed(nBytes))
+        return nullptr;
     return static_cast<BYTE*>(std::realloc(lpMem, nBytes ? nBytes : 1));
 }
 
