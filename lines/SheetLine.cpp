@@ -273,10 +273,3 @@ BOOL CSheetLine::SetFieldFont(const CFontChange& change, int nField)
         m_pDoc->ReleaseFont(nOld);
     return TRUE;
 }
-
-WORD CSheetLine::MakeFieldFont(int nField, const CFontChange& change)
-{
-    // Field fonts are built from the shared font slots, which the sheet's fonts provide; until
-    // they exist no slot can be had, which every caller handles as "no change".
-    return 0;
-}

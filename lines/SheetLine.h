@@ -12,6 +12,8 @@
 #include <vector>
 
 class CArchive;
+class CDC;
+class CFont;
 class CTolvaDoc;
 class CSheetLine;
 struct CFontChange; // lines/FontChange.h
@@ -257,6 +259,17 @@ public:
     BOOL SetFieldFont(const CFontChange& change, int nField);
     WORD MakeFieldFont(int nField, const CFontChange& change);
     WORD GetFieldFont(int nField) const;
+    // Measuring (with the sheet's fonts); a null DC means the sheet finds its own context.
+    SHORT FieldWidth(CDC* pDC, int nField, BOOL bMeasureDisplay);
+    SHORT PrintFieldWidth(CDC* pDC, int nField);
+    SHORT GetTextWidth(CDC* pDC, int nField, BOOL bDisplay);
+    SHORT GetPrintTextWidth(CDC* pDC, int nField);
+    SHORT GetStringWidth(CDC* pDC, int nField, const char* pszText, int nLength);
+    SHORT GetPrefixWidth(CDC* pDC, int nField, const char* pszText, int nCount);
+    CFont* SelectFieldFont(CDC* pDC, int nField, WORD& nFont);
+    CFont* SelectPrintFieldFont(CDC* pDC, int nField, WORD& nFont);
+    SHORT GetUnderlineThickness() const;
+    SHORT GetPrintUnderlineThickness() const;
 
     // ---- number display ------------------------------------------------------------------------
     void FormatValue(double x);
