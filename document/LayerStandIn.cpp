@@ -8,12 +8,7 @@
 
 namespace {
 struct StandInState {
-    std::size_t failAbove = 0;
-    std::set<void*> blocks;
     int beeps = 0;
-    std::string decimal = ".";
-    std::string thousands = ",";
-    std::string intlSymbol = "USD";
     int oleLocks = 0;
     std::vector<std::string> boxes;
     std::map<std::string, UINT> clipboardFormats;
@@ -30,44 +25,13 @@ namespace standin {
 void Reset()
 {
     auto& s = State();
-    s.failAbove = 0;
     s.beeps = 0;
-    s.decimal = ".";
-    s.thousands = ",";
-    s.intlSymbol = "USD";
     s.boxes.clear();
 }
-void FailGlobalAllocAbove(std::size_t nBytes) { State().failAbove = nBytes; }
-int LiveGlobalBlocks() { return int(State().blocks.size()); }
 int BeepCount() { return State().beeps; }
-void SetLocale(const char* d, const char* t, const char* i)
-{
-    State().decimal = d ? d : "";
-    State().thousands = t ? t : "";
-    State().intlSymbol = i ? i : "";
-}
 int OleLocks() { return State().oleLocks; }
 std::vector<std::string> MessageBoxTexts() { return State().boxes; }
 } // namespace standin
-
-HGLOBAL GlobalAlloc(UINT uFlags, std::size_t dwBytes)
-{
-    auto& s = State();
-    if (s.failAbove != 0 && dwBytes > s.failAbove)
-        return nullptr;
-    void* p = (uFlags & GMEM_ZEROINIT) ? std::calloc(1, dwBytes ? dwBytes : 1) : std::malloc(dwBytes ? dwBytes : 1);
-    if (p)
-        s.blocks.insert(p);
-    return p;
-}
-LPVOID GlobalLock(HGLOBAL hMem) { return hMem; }
-BOOL GlobalUnlock(HGLOBAL hMem) { return FALSE; }
-HGLOBAL GlobalFree(HGLOBAL hMem)
-{
-    if (hMem && State().blocks.erase(hMem))
-        std::free(hMem);
-    return nullptr;
-}
 
 BOOL MessageBeep(UINT) { ++State().beeps; return TRUE; }
 
@@ -75,23 +39,6 @@ int AfxMessageBox(LPCTSTR lpszText, UINT, UINT)
 {
     State().boxes.push_back(lpszText ? lpszText : "");
     return 1; // IDOK
-}
-
-int GetLocaleInfo(LCID, LCTYPE LCType, LPSTR lpLCData, int cchData)
-{
-    const std::string* v = nullptr;
-    switch (LCType) {
-    case LOCALE_SDECIMAL: v = &State().decimal; break;
-    case LOCALE_STHOUSAND: v = &State().thousands; break;
-    case LOCALE_SINTLSYMBOL: v = &State().intlSymbol; break;
-    default: return 0;
-    }
-    if (v->empty() || cchData <= 0)
-        return 0;
-    int n = std::min<int>(int(v->size()), cchData - 1);
-    std::memcpy(lpLCData, v->data(), std::size_t(n));
-    lpLCData[n] = 0;
-    return n + 1;
 }
 
 UINT RegisterClipboardFormat(LPCTSTR lpszFormat)

@@ -1,12 +1,14 @@
 // Temporary stand-ins for the parts of the layer that the sheet model calls and that have not
-// landed yet (application object and profile, documents without windows, movable memory, beeps,
-// and locale). Written in the class library's usual shape so
-// that the model's code stays as it is when the real layer replaces this file.
+// landed yet (application object and profile, documents without windows, beeps and message
+// boxes), in the class library's usual shape, so that the model's code stays as it is when the
+// real layer replaces this file.
 #pragma once
 
 #include <platform/archive.h>
 #include <platform/exceptions.h>
 #include <platform/file.h>
+#include <platform/locale.h>
+#include <platform/memory.h>
 #include <platform/object.h>
 #include <platform/string.h>
 #include <platform/types.h>
@@ -18,29 +20,12 @@
 #include <string>
 #include <vector>
 
-// ---- movable global memory -------------------------------------------------------------------
-constexpr UINT GMEM_FIXED = 0x0000;
-constexpr UINT GMEM_MOVEABLE = 0x0002;
-constexpr UINT GMEM_ZEROINIT = 0x0040;
-HGLOBAL GlobalAlloc(UINT uFlags, std::size_t dwBytes);
-LPVOID GlobalLock(HGLOBAL hMem);
-BOOL GlobalUnlock(HGLOBAL hMem);
-HGLOBAL GlobalFree(HGLOBAL hMem);
-
-// ---- beeps and locale ------------------------------------------------------------------------
+// ---- beeps, message boxes, clipboard formats, OLE lock ------------------------------------------------------------------------
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_ICONHAND = 0x10;
 constexpr UINT MB_ICONEXCLAMATION = 0x30;
 BOOL MessageBeep(UINT uType);
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
-
-using LCID = DWORD;
-using LCTYPE = DWORD;
-constexpr LCID LOCALE_USER_DEFAULT = 0x0400;
-constexpr LCTYPE LOCALE_SDECIMAL = 0x0E;
-constexpr LCTYPE LOCALE_STHOUSAND = 0x0F;
-constexpr LCTYPE LOCALE_SINTLSYMBOL = 0x15;
-int GetLocaleInfo(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData);
 
 UINT RegisterClipboardFormat(LPCTSTR lpszFormat);
 void AfxOleLockApp();
@@ -49,11 +34,7 @@ void AfxOleUnlockApp();
 // Test hooks of the stand-in (the real layer's fakes replace them).
 namespace standin {
 void Reset();
-// Allocations of more than nBytes fail; 0 lets every allocation through.
-void FailGlobalAllocAbove(std::size_t nBytes);
-int LiveGlobalBlocks();
 int BeepCount();
-void SetLocale(const char* pszDecimal, const char* pszThousands, const char* pszIntlSymbol);
 int OleLocks();
 std::vector<std::string> MessageBoxTexts();
 } // namespace standin

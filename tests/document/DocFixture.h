@@ -6,6 +6,8 @@
 #include <document/TolvaDoc.h>
 #include <platform/resources.h>
 #include <shell/TolvaApp.h>
+#include <platform_testing/fake_locale.h>
+#include <platform_testing/fake_memory.h>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,8 @@ protected:
     void SetUp() override
     {
         standin::Reset();
+        SetLocaleService(&locale);
+        SetMemoryService(&memory);
         RegisterStringTable(kStrings, sizeof kStrings / sizeof kStrings[0]);
         app = std::make_unique<CTolvaApp>();
         app->InitInstance();
@@ -39,8 +43,24 @@ protected:
     void TearDown() override
     {
         app.reset();
+        SetMemoryService(nullptr);
+        SetLocaleService(nullptr);
         standin::Reset();
     }
+    void SetLocale(const char* pszDecimal, const char* pszThousands, const char* pszIntlSymbol)
+    {
+        auto set = [this](LCTYPE t, const char* v) {
+            if (*v)
+                locale.Set(t, v);
+            else
+                locale.Remove(t);
+        };
+        set(LOCALE_SDECIMAL, pszDecimal);
+        set(LOCALE_STHOUSAND, pszThousands);
+        set(LOCALE_SINTLSYMBOL, pszIntlSymbol);
+    }
+    platform_testing::FakeLocale locale;
+    platform_testing::FakeMemory memory;
     std::unique_ptr<CTolvaApp> app;
 };
 

@@ -64,7 +64,7 @@ TEST_F(AppTest, SeparatorsFollowTheLocale)
         {",", " ", ',', ' ', ';'},
     };
     for (const Case& c : cases) {
-        standin::SetLocale(c.decimal, c.thousands, "USD");
+        SetLocale(c.decimal, c.thousands, "USD");
         app->InitSeparators();
         EXPECT_EQ(app->m_chDecimal, c.expDecimal) << c.decimal;
         EXPECT_EQ(app->m_chThousands, c.expThousands) << c.decimal << "|" << c.thousands;
