@@ -20,5 +20,5 @@ void CTolvaDoc::ReleaseFont(WORD nIndex, int nCount)
 {
     if (nIndex < 1 || nIndex > SHARED_FONT_SLOTS || nCount <= 0)
         return;
-    m_nFontUses[nIndex] = WORD(m_nFontUses[nIndex] > nCount ? m_nFontUses[nIndex] - nCount : 0);
+    m_nFontUses[nIndex] = m_nFontUses[nIndex] > nCount ? m_nFontUses[nIndex] - nCount : 0;
 }

@@ -106,7 +106,7 @@ CTolvaDoc::~CTolvaDoc()
     ClearBlockLines();
     ClearRelinkList();
     DeleteGrid();
-    std::fill(std::begin(m_nFontUses), std::end(m_nFontUses), WORD(0));
+    std::fill(std::begin(m_nFontUses), std::end(m_nFontUses), 0);
     AfxOleUnlockApp();
     delete[] m_pColumns;
     m_pColumns = nullptr;

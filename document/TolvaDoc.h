@@ -11,6 +11,7 @@
 #include <document/RecordPool.h>
 #include <document/SheetColumn.h>
 #include <document/SheetRow.h>
+#include <lines/FontChange.h>
 #include <lines/LineRefScan.h>
 #include <lines/NumberStyle.h>
 #include <platform/string.h>
@@ -22,6 +23,7 @@ class CDC;
 class CSheetLine;
 class CTolvaView;
 class CTolvaApp;
+struct LOGFONT;
 
 constexpr DWORD SHEET_VERSION_1_1 = 0x01010000;
 constexpr DWORD SHEET_VERSION_1_2 = 0x01020000;
@@ -148,6 +150,23 @@ public:
     int MeasureText(const CString& strText);
     BOOL IsPlainNumberText(const CString& strText);
 
+    // ---- fonts, field widths and zoom (document/TolvaDocFonts.cpp) ----
+    WORD AcquireFont(LOGFONT& lf, SHORT nPoints, CDC* pDC);
+    WORD CreateViewFont(LOGFONT& lf, SHORT nPoints);
+    int ApplyDefaultFont(WORD nSlot, BOOL bRepaint, BOOL bRefresh, BOOL bRebuild);
+    // A view's first update (and a sheet with no view) gives the sheet its default font: the
+    // file's for a loaded sheet, the profile's for a new one.
+    int EnsureDefaultFont();
+    void RecalcPrintMetrics(CDC* pDC);
+    void ReleaseAllFonts();
+    void ApplyFontToSelection(CSheetLine* pLine, CFontChange change, BOOL bOperator, BOOL bNumber, BOOL bComment);
+    int SetZoom(WORD nPercent);
+    void DragFieldWidth(int nColumn, int nField, int nNewWidth, int nOldWidth);
+    BOOL GetRangeExtent(CDC* pDC, int nFirstLine, int nFirstColumn, int nLastLine, int nLastColumn,
+                        int& nWidth, int& nHeight);
+    // Text height of the default font's "p" below the baseline (white rows under it).
+    int MeasureFontDescent(CDC* pDC, WORD nSlot);
+
     // ---- what other subsystems provide later (kept minimal here) -----------------------------
     void NoteMaxExtents(int nLine, int nColumn);
     void TakeFont(WORD nIndex);
@@ -189,13 +208,14 @@ public:
     SHORT m_nHeaderTitleHeight = 0;
     SHORT m_nLineNumberWidth = 20;
     // Indexed by slot 1..64; entry 0 stands for the sheet's default font and stays 0.
-    WORD m_nFontUses[SHARED_FONT_SLOTS + 1] = {};
+    int m_nFontUses[SHARED_FONT_SLOTS + 1] = {};
     WORD m_nFileFontMap[SHARED_FONT_SLOTS + 1] = {};
     WORD m_nDefaultFont = 0;
     WORD m_nFileDefaultFont = 0;
     WORD m_nHeaderFont = 0;
     WORD m_nCaretHeaderFont = 0;
     WORD m_nTitleFont = 0;
+    BYTE m_bPrintFontHeld[SHARED_FONT_SLOTS + 1] = {}; // printer slots that gained a use at print start
     WORD m_bGridLines = 1;
     WORD m_nZoom = 100;
     DWORD m_nFileDpi = 0;

@@ -8,6 +8,8 @@
 #include <platform/types.h>
 
 class CCalculator;
+class CDC;
+struct LOGFONT;
 class CTolvaDoc;
 class CTolvaView;
 struct SharedFontSlot;
@@ -74,6 +76,16 @@ public:
     UINT LinesClipboardFormat();
     // The sheet of the view that has or last had the focus, or nullptr.
     CTolvaDoc* ActiveSheetDoc() const;
+
+    // ---- shared font slots (shell/SharedFonts.cpp) ----
+    WORD FindFont(const LOGFONT& lf, SHORT nPoints, WORD& nFreeSlot) const;
+    WORD CreateScreenFont(LOGFONT& lf, SHORT nPoints, WORD nSlot, CDC* pDC, CTolvaDoc* pDoc);
+    WORD CreatePrintFont(LOGFONT& lf, SHORT nPoints, WORD nSlot, CDC* pDC, CTolvaDoc* pDoc);
+    void TakeScreenFont(WORD nSlot, int nCount);
+    void TakePrintFont(WORD nSlot, int nCount);
+    void ReleaseScreenFont(WORD nSlot, int nCount);
+    void ReleasePrintFont(WORD nSlot, int nCount);
+    void DeleteSharedFonts(); // frees both tables' records and fonts
 
     int m_nNewSheetCount = 0;
     CString m_charClasses[CHAR_CLASSES];
