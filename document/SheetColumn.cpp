@@ -268,7 +268,7 @@ CSheetLine* CSheetColumn::InsertLine(CSheetLine* pAfter, const char* pszOp, BOOL
             auto* pView = dynamic_cast<CTolvaView*>(m_pDoc->GetNextView(pos));
             if (pView && pView->m_pCaretLine == pLast) {
                 LineRef above(GetLine(SHEET_LINES - 1));
-                pView->GoToField(above.get(), pView->m_nCaretField, 0, 0, 4);
+                pView->GoToField(above.get(), pView->m_nCaretField, 0, 0, FEM_KEEP);
             }
         }
         if (m_pLastLine && m_pLastLine->m_nLineNo == SHEET_LINES) {
@@ -486,8 +486,8 @@ void CSheetColumn::Serialize(CArchive& ar)
             ar << WORD(m_nSetZoom[f]);
         ar << WORD(m_nDisplayOrder);
         for (CSheetLine* p = m_pFirstLine; p; p = p->m_pNextInColumn) {
+            // The line's record begins with its own number.
             BOOL bEncoded = (p->m_nState & LSF_REFS_ENCODED) != 0;
-            ar << WORD(p->m_nLineNo);
             p->Serialize(ar);
             if (bEncoded)
                 p->EncodeReferences();

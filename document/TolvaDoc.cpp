@@ -53,6 +53,7 @@ CTolvaDoc::CTolvaDoc() : m_rowPool(sizeof(CSheetRow), ROW_POOL_BLOCK_SIZE, ROW_P
     }
     // Without its ring buffer the sheet simply has no undo log.
     m_pUndoBuffer = new (std::nothrow) BYTE[UNDO_BUFFER_SIZE];
+    InitUndoLog();
 
     ReadStyles();
     if (pApp) {
@@ -113,8 +114,7 @@ CTolvaDoc::~CTolvaDoc()
     delete[] m_pRows;
     m_pRows = nullptr;
     m_pLinePool.reset();
-    delete[] m_pUndoBuffer;
-    m_pUndoBuffer = nullptr;
+    FreeUndoLog();
 }
 
 void CTolvaDoc::DeleteGrid()
@@ -124,6 +124,8 @@ void CTolvaDoc::DeleteGrid()
         delete m_pColumns[i];
         m_pColumns[i] = nullptr;
     }
+    m_nUsedLines = 1;
+    m_nUsedColumns = 1;
 }
 
 // ---- life of the document -----------------------------------------------------------------------
@@ -181,7 +183,7 @@ BOOL CTolvaDoc::OnOpenDocument(LPCTSTR lpszPathName)
             pApp->m_bSheetCreated = 1;
         }
         m_bLoadAborted = FALSE;
-        bOk = COleServerDoc::OnOpenDocument(lpszPathName) && !m_bLoadAborted;
+        bOk = COleServerDoc::OnOpenDocument(lpszPathName) && LoadSheetFile(lpszPathName) && !m_bLoadAborted;
     }
     if (!bOk)
         return FALSE;
@@ -200,7 +202,7 @@ BOOL CTolvaDoc::OnSaveDocument(LPCTSTR lpszPathName)
 {
     if (!IsEmbedded())
         UpdateItemNames();
-    BOOL bOk = COleServerDoc::OnSaveDocument(lpszPathName);
+    BOOL bOk = SaveSheetFile(lpszPathName) && COleServerDoc::OnSaveDocument(lpszPathName);
     if (bOk)
         UpdateTitleMark(FALSE);
     return bOk;

@@ -9,6 +9,7 @@
 #include <document/LineHandleTable.h>
 #include <document/RecalcState.h>
 #include <document/RecordPool.h>
+#include <document/UndoLog.h>
 #include <document/SheetColumn.h>
 #include <document/SheetRow.h>
 #include <lines/FontChange.h>
@@ -184,9 +185,41 @@ public:
     void StoreTotal(CSheetLine* pLine, double dValue, BOOL bRepaint);
     void SetLineError(CSheetLine* pLine, WORD nCode, BOOL bRepaint);
 
+    // ---- undo log (document/UndoLog.cpp) ----
+    void InitUndoLog();   // constructor, after m_pUndoBuffer is allocated
+    void FreeUndoLog();   // destructor
     void BeginUndoRecord(WORD nAction);
     void EndUndoRecord();
-    CArchive* UndoArchive() const { return nullptr; }
+    void CancelUndoRecord();
+    // The storing archive of the open record, or nullptr when none is open (or no log).
+    CArchive* UndoArchive() const;
+    BOOL CanUndo() const { return m_nUndoLast != UNDO_NO_RECORD; }
+    BOOL CanRedo() const { return m_nRedoCount != 0; }
+    void WriteUndoSelection();
+    void WriteUndoPlace();
+    void WriteUndoCaret();
+    void WriteUndoViewState();
+    void WriteUndoLineRef(CSheetLine* pLine, WORD nValue1, WORD nValue2);
+    void ReadUndoSelection();
+    void ReadUndoPlace();
+    void ReadUndoCaret();
+    void ReadUndoViewState();
+    void ReadUndoBlockHeader();
+    void SkipUndoTexts();
+    void SkipUndoBlocks(WORD nCount);
+    void RewindUndoRecord();
+    void ApplyUndoSelection(BOOL bGoToCaret, WORD nExtend, WORD nScrollText);
+    void RestoreUndoCaret(BOOL bReadFirst, WORD nScrollText, WORD nShowCaret);
+    void ApplyUndoViewState();
+    BOOL EndEditOutsideBlock(int nColumn, int nLine, int nField, int nLastColumn, int nLastLine);
+    void PushRedo(DWORD nOffset);
+    DWORD PopRedo();
+    // ---- sheet files (document/SheetFile.cpp) ----
+    // Read and write a .tlv file whole; failures are reported to the user and return FALSE.
+    BOOL LoadSheetFile(LPCTSTR lpszPathName);
+    BOOL SaveSheetFile(LPCTSTR lpszPathName);
+    // Empties the grid after a failed read, so no half-read sheet is kept.
+    void DiscardLoadedLines();
     void WriteFontTable(CArchive& ar, const BYTE* pUsed);
     void UpdateItemNames();
 
@@ -280,13 +313,32 @@ public:
     // The serial counter of the sheet's lines (each line takes the next value).
     DWORD m_nLineSerial = 0;
 
-    // Undo log storage (its records are written by a later part of the sheet).
+    // ---- undo log (document/UndoLog.cpp) ----
     BYTE* m_pUndoBuffer = nullptr;
+    CUndoFile* m_pUndoFile = nullptr;
+    CArchive* m_pUndoArchive = nullptr;
+    DWORD m_nUndoLast = UNDO_NO_RECORD;
+    DWORD m_nUndoNext = 0;
+    DWORD m_nUndoHighWater = 0;
+    LONG m_nUndoLap = 0;
+    LONG m_nUndoLastLap = 0;
+    LONG m_nUndoTopLap = 0;
+    DWORD* m_pRedoStack = nullptr;
+    LONG m_nRedoCount = 0;
+    LONG m_nRedoCapacity = 0;
+    LONG m_nUndoAction = 0;
+    WORD m_undoSelection[8] = {};
+    WORD m_undoCaret[4] = {};
+    WORD m_undoViewState[4] = {};
+    WORD m_undoBlockBounds[4] = {};
+    UndoRecordState m_undoRecord; // the open record: where it began, for abandoning and sizing it
+
+    // Deletes every column with its lines.
+    void DeleteGrid();
 
 private:
     void ReadStyles();
     void LookUpLocaleCurrency();
-    void DeleteGrid();
 
     RecordPool m_rowPool;
     std::unique_ptr<RecordPool> m_pLinePool;

@@ -13,7 +13,6 @@
 #include <vector>
 
 namespace {
-constexpr int FEM_KEEP = 4;
 
 CTolvaView* FocusView()
 {

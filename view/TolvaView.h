@@ -7,6 +7,8 @@
 class CSheetLine;
 class CTolvaDoc;
 
+enum FieldEntryMode : int { FEM_EDIT = 0, FEM_DISPLAY = 1, FEM_TOGGLE = 3, FEM_KEEP = 4 };
+
 class CTolvaView : public CView {
 public:
     CTolvaDoc* GetSheet() const;
@@ -24,4 +26,9 @@ public:
     // Set while the view shows a modal box, so that losing the focus does not commit the field.
     BOOL m_bModalBox = FALSE;
     BOOL m_bMouseSelecting = FALSE;
+    // The scroll position, as undo records carry it.
+    int m_nLeftColumn = 1;
+    int m_nTopLine = 1;
+    int m_nLeftField = 0;
+    int m_nScrollX = 0;
 };
