@@ -124,6 +124,9 @@ public:
     void ExtendSelection(CSheetLine* pLine, int nField, int nChar, BOOL bRepaint, CTolvaView* pView);
     void ClearSelection(BOOL bRepaint);
     void EraseSelection(CSheetLine* pLine, int nScroll, BOOL bWritePayload, BOOL bCaret);
+    // Writes a block of lines in the lines format, as erasing puts it into its undo record.
+    void WriteErasedBlock(CArchive& ar, int nFirstColumn, int nLastColumn, int nFirstLine, int nLastLine,
+                          BOOL bWholeLines);
     void ParkCarets(BOOL bAll);
     void RestoreCarets(BOOL bAll, BOOL bCaret);
     void EncodeCaretLineReferences();

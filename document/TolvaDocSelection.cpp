@@ -213,7 +213,10 @@ void CTolvaDoc::EraseSelection(CSheetLine* pGiven, int nScroll, BOOL bWritePaylo
     l2 = std::min(l2, SHEET_LINES);
     if (c1 > c2 || l1 > l2)
         return;
-    (void)bWritePayload; // the undo log that the payload goes into is kept by the undo records
+    if (bWritePayload) {
+        if (CArchive* ar = UndoArchive())
+            WriteErasedBlock(*ar, c1, c2, l1, l2, pGiven ? TRUE : m_nSelEndChar == -1);
+    }
     if (!pGiven)
         ClearSelection(FALSE);
 
@@ -291,6 +294,43 @@ void CTolvaDoc::EraseSelection(CSheetLine* pGiven, int nScroll, BOOL bWritePaylo
     for (int c = c1; c <= c2; ++c)
         if (CSheetColumn* pColumn = FindColumn(c))
             pColumn->AutoFitFields(TRUE);
+}
+
+void CTolvaDoc::WriteErasedBlock(CArchive& ar, int c1, int c2, int l1, int l2, BOOL bWholeLines)
+{
+    // The block in the lines format, so that undo can put it back: its header, each column's
+    // lines, the texts of the lines outside that refer into it, then the fonts it used.
+    ar << DWORD(m_nDocNumber) << DWORD(0) << DWORD(bWholeLines ? 1 : 0);
+    ar << WORD(c1) << WORD(c2) << WORD(l1) << WORD(l2);
+    BYTE used[SHARED_FONT_SLOTS + 1] = {};
+    RememberedTextList texts = nullptr;
+    try {
+        for (int c = c1; c <= c2; ++c) {
+            ar << WORD(c);
+            if (CSheetColumn* pColumn = FindColumn(c)) {
+                for (CSheetLine* p = pColumn->FindAtOrAfter(l1); p && p->m_nLineNo <= l2; p = p->m_pNextInColumn) {
+                    BOOL bEncoded = (p->m_nState & LSF_REFS_ENCODED) != 0;
+                    p->Serialize(ar);
+                    if (bEncoded)
+                        p->EncodeReferences();
+                    ar << DWORD(0);
+                    p->CollectFonts(used);
+                    for (LineRefNode* n = p->m_pDependents; n; n = n->m_pNext) {
+                        CSheetLine* d = n->m_pLine;
+                        if (d && (d->m_nColumn < c1 || d->m_nColumn > c2 || d->m_nLineNo < l1 || d->m_nLineNo > l2))
+                            RememberLineText(texts, d, p->LinePos());
+                    }
+                }
+            }
+            ar << WORD(0xFFFF);
+        }
+        ar << WORD(0xFFFF);
+        FlushRememberedTexts(texts, &ar);
+    } catch (...) {
+        FreeRememberedTexts(texts);
+        throw;
+    }
+    WriteFontTable(ar, used);
 }
 
 // ---- carets ----------------------------------------------------------------------------------------------
