@@ -3,6 +3,7 @@
 #include <document/TolvaDoc.h>
 
 #include <document/LineRef.h>
+#include <lines/LineRecalc.h>
 #include <lines/SheetLine.h>
 #include <shell/TolvaApp.h>
 #include <view/TolvaView.h>
@@ -25,48 +26,42 @@ CTolvaView* ActiveView()
     return pApp ? pApp->m_pActiveView : nullptr;
 }
 
-// Removes from a node list the node that names pTarget; TRUE when one was found.
-BOOL RemoveNode(LineRefNode*& pHead, CSheetLine* pTarget)
-{
-    for (LineRefNode** pp = &pHead; *pp; pp = &(*pp)->m_pNext) {
-        if ((*pp)->m_pLine == pTarget) {
-            LineRefNode* p = *pp;
-            *pp = p->m_pNext;
-            delete p;
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
 // Cuts every link between a line that is going away and the lines it refers to or that refer
-// to it, so that no list keeps pointing at it. The uses its references held are given back by
+// to it, so that no list keeps pointing at it; the lines that referred to it are rewritten to
+// name a deleted line ("ERREF"). The uses its references held on other lines are given back by
 // the caller once the whole block is done (pRelease), so that no line is freed mid-walk.
 void DissolveLinks(CSheetLine* pLine, std::vector<CSheetLine*>& pRelease)
 {
     while (LineRefNode* p = pLine->m_pReferences) {
-        pLine->m_pReferences = p->m_pNext;
+        LineRefNode* pNext = p->m_pNext;
         CSheetLine* pOther = p->m_pLine;
-        delete p;
-        if (pOther && RemoveNode(pOther->m_pDependents, pLine) && pLine->m_nUseCount > 0)
-            --pLine->m_nUseCount;
-        if (pOther)
+        if (pOther) {
+            pOther->RemoveDependent(pLine);
+            pLine->DetachReference(pOther, DETACH_KEEP_LINE, FALSE, FALSE, FALSE);
             pRelease.push_back(pOther);
+        }
+        if (pLine->m_pReferences != pNext) { // a node naming no line: dropped as it is
+            pLine->m_pReferences = p->m_pNext;
+            delete p;
+        }
     }
     while (LineRefNode* p = pLine->m_pDependents) {
-        pLine->m_pDependents = p->m_pNext;
+        LineRefNode* pNext = p->m_pNext;
         CSheetLine* pOther = p->m_pLine;
-        delete p;
-        if (pLine->m_nUseCount > 0)
-            --pLine->m_nUseCount;
-        if (pOther && RemoveNode(pOther->m_pReferences, pLine)) {
-            // The referring line now names a line that is gone; its next recalculation shows it.
-            pOther->m_nRecalc |= LRF_DIRTY;
-            pOther->m_nState |= LSF_TEXT_CHANGED;
+        if (pOther) {
+            ++pOther->m_nUseCount; // held until the rewrite is done
+            pOther->DetachReference(pLine, DETACH_KEEP_LINE, TRUE, FALSE, FALSE);
+            pLine->RemoveDependent(pOther);
+            pRelease.push_back(pOther);
+        }
+        if (pLine->m_pDependents != pNext) {
+            pLine->m_pDependents = p->m_pNext;
+            delete p;
         }
     }
     pLine->m_nState &= ~LSF_HAS_REFS;
 }
+
 } // namespace
 
 // ---- selection model ----------------------------------------------------------------------------
