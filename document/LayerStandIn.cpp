@@ -11,6 +11,7 @@ struct StandInState {
     int beeps = 0;
     int oleLocks = 0;
     std::vector<std::string> boxes;
+    std::vector<int> answers;
     std::map<std::string, UINT> clipboardFormats;
 };
 StandInState& State()
@@ -27,18 +28,25 @@ void Reset()
     auto& s = State();
     s.beeps = 0;
     s.boxes.clear();
+    s.answers.clear();
 }
 int BeepCount() { return State().beeps; }
 int OleLocks() { return State().oleLocks; }
 std::vector<std::string> MessageBoxTexts() { return State().boxes; }
+void SetMessageBoxAnswers(std::vector<int> answers) { State().answers = std::move(answers); }
 } // namespace standin
 
 BOOL MessageBeep(UINT) { ++State().beeps; return TRUE; }
 
 int AfxMessageBox(LPCTSTR lpszText, UINT, UINT)
 {
-    State().boxes.push_back(lpszText ? lpszText : "");
-    return 1; // IDOK
+    auto& s = State();
+    s.boxes.push_back(lpszText ? lpszText : "");
+    if (s.answers.empty())
+        return IDOK;
+    int answer = s.answers.front();
+    s.answers.erase(s.answers.begin());
+    return answer;
 }
 
 UINT RegisterClipboardFormat(LPCTSTR lpszFormat)

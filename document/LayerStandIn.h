@@ -22,6 +22,9 @@
 
 // ---- beeps, message boxes, clipboard formats, OLE lock ------------------------------------------------------------------------
 constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
 constexpr UINT MB_ICONHAND = 0x10;
 constexpr UINT MB_ICONEXCLAMATION = 0x30;
 BOOL MessageBeep(UINT uType);
@@ -37,6 +40,8 @@ void Reset();
 int BeepCount();
 int OleLocks();
 std::vector<std::string> MessageBoxTexts();
+// AfxMessageBox returns these in turn, then IDOK; Reset clears them.
+void SetMessageBoxAnswers(std::vector<int> answers);
 } // namespace standin
 
 // ---- views and documents without windows -----------------------------------------------------
