@@ -11,7 +11,7 @@
 #include <cstring>
 #include <new>
 
-IMPLEMENT_DYNCREATE(CTolvaDoc, CObject)
+IMPLEMENT_DYNCREATE(CTolvaDoc, COleServerDoc)
 
 namespace {
 // Holds the application's loading flag for the duration of an open, whatever way it ends.
@@ -183,7 +183,7 @@ BOOL CTolvaDoc::OnOpenDocument(LPCTSTR lpszPathName)
             pApp->m_bSheetCreated = 1;
         }
         m_bLoadAborted = FALSE;
-        bOk = COleServerDoc::OnOpenDocument(lpszPathName) && LoadSheetFile(lpszPathName) && !m_bLoadAborted;
+        bOk = COleServerDoc::OnOpenDocument(lpszPathName) && !m_bLoadAborted;
     }
     if (!bOk)
         return FALSE;
@@ -202,7 +202,7 @@ BOOL CTolvaDoc::OnSaveDocument(LPCTSTR lpszPathName)
 {
     if (!IsEmbedded())
         UpdateItemNames();
-    BOOL bOk = SaveSheetFile(lpszPathName) && COleServerDoc::OnSaveDocument(lpszPathName);
+    BOOL bOk = COleServerDoc::OnSaveDocument(lpszPathName);
     if (bOk)
         UpdateTitleMark(FALSE);
     return bOk;
@@ -216,7 +216,11 @@ void CTolvaDoc::OnFileSaveAs()
     // calculator's caption strip is redrawn by the calculator when it shows.
 }
 
-void CTolvaDoc::OnFileSaveCopyAs() { COleServerDoc::OnFileSaveCopyAs(); }
+void CTolvaDoc::OnFileSaveCopyAs()
+{
+    // The server document's save-copy-as (a file dialog, then a save that keeps the sheet's own
+    // path) comes with the frames and the embedding server.
+}
 
 // ---- the grid ---------------------------------------------------------------------------------------
 

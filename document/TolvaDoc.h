@@ -85,7 +85,7 @@ public:
     BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
     void OnCloseDocument() override;
     void OnFileSaveAs();
-    void OnFileSaveCopyAs() override;
+    void OnFileSaveCopyAs();
     void SetTitle(LPCTSTR lpszTitle) override;
     void UpdateTitleMark(BOOL bMark);
 

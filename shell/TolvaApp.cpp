@@ -18,6 +18,8 @@ CTolvaApp::~CTolvaApp() = default;
 
 BOOL CTolvaApp::InitInstance()
 {
+    SetRegistryKey("Merivant");
+    LoadStdProfileSettings(5);
     InitSeparators();
     m_dPi = std::acos(-1.0);
     LoadCharClasses();

@@ -1,5 +1,16 @@
-// The program's entry point.
-int main(int, char**)
+// The program's entry point: the one application object, the resources, and the layer's start.
+#include <shell/TolvaApp.h>
+
+#include <resources/Resources.h>
+
+#include <platform/winapp.h>
+
+namespace {
+CTolvaApp theApp;
+} // namespace
+
+int main(int argc, char** argv)
 {
-    return 0;
+    RegisterTolva2Resources();
+    return AfxWinMain(argc, argv);
 }

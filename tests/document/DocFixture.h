@@ -6,8 +6,7 @@
 #include <document/TolvaDoc.h>
 #include <platform/resources.h>
 #include <shell/TolvaApp.h>
-#include <platform_testing/fake_locale.h>
-#include <platform_testing/fake_memory.h>
+#include <support/AppFixture.h>
 
 #include <gtest/gtest.h>
 
@@ -17,35 +16,25 @@
 
 namespace doctest {
 
-inline const ResourceString kStrings[] = {
-    {58000, "United States Dollar\n$\nUSD\nBN"},
-    {58001, "British Pound\n\xA3\nGBP\nBN"},
-    {58002, "Japanese Yen\n\xA5\nJPY\nBN"},
-    {58003, "German Mark\nDM\nDEM\nAY "},
-    {58004, "Euro\neuro\nEUR\nAY"},
-    {58005, "\n"},
-    {61216, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ~!#$&_|\\{}[]:;'<>?`\"@"},
-    {61219, "0123456789,.()%"},
-    {61221, "+-*/^"},
-};
-
-class AppTest : public ::testing::Test {
+// The application fixture with the sheet program's application object and its start-up data.
+class AppTest : public AppFixture {
 protected:
+    std::unique_ptr<CWinApp> CreateApp() override { return std::make_unique<CTolvaApp>(); }
     void SetUp() override
     {
+        AppFixture::SetUp();
         standin::Reset();
         SetLocaleService(&locale);
         SetMemoryService(&memory);
-        RegisterStringTable(kStrings, sizeof kStrings / sizeof kStrings[0]);
-        app = std::make_unique<CTolvaApp>();
+        app = static_cast<CTolvaApp*>(App());
         app->InitInstance();
     }
     void TearDown() override
     {
-        app.reset();
-        SetMemoryService(nullptr);
-        SetLocaleService(nullptr);
-        standin::Reset();
+        app = nullptr;
+        SetMemoryService(&Fakes().memory);
+        SetLocaleService(&Fakes().locale);
+        AppFixture::TearDown();
     }
     void SetLocale(const char* pszDecimal, const char* pszThousands, const char* pszIntlSymbol)
     {
@@ -61,7 +50,7 @@ protected:
     }
     platform_testing::FakeLocale locale;
     platform_testing::FakeMemory memory;
-    std::unique_ptr<CTolvaApp> app;
+    CTolvaApp* app = nullptr;
 };
 
 // Little-endian bytes written by hand, for archive fixtures.

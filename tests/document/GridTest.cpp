@@ -203,7 +203,9 @@ TEST_F(GridTest, InsertingAtTheSheetsEnd)
     // Line 9999 empty under a view's caret: the caret moves straight up to line 9998, line
     // 9999 is freed and the insertion goes ahead.
     CTolvaView view;
+    doc->m_bAutoDelete = FALSE;
     doc->AddView(&view);
+    view.m_pDocument = doc.get();
     view.m_pCaretLine = p9999;
     view.m_nCaretField = FIELD_NUMBER;
     LineRef added(col->InsertLine(l9998.get(), "", FALSE, FALSE));
@@ -215,6 +217,7 @@ TEST_F(GridTest, InsertingAtTheSheetsEnd)
     EXPECT_EQ(col->FindAtOrAfter(9999), added.get());
     ExpectRowsConsistent(1);
     doc->RemoveView(&view);
+    view.m_pDocument = nullptr;
 
     // From line 9998 with a free 9999, the last line moves into it.
     added.Reset();

@@ -3,6 +3,7 @@
 #include <document/LineRef.h>
 #include <lines/SheetLine.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ TEST_F(TolvaDocTest, ANewSheetsStylesComeFromTheSettingsAndTheLocale)
     struct Case {
         const char* intlSymbol;
         int expectedCurrency;
-    } cases[] = {{"USD", 1}, {"EUR", 5}, {"EUR ", 5}, {"XYZ", 1}, {"", 1}};
+    } cases[] = {{"USD", 1}, {"EUR", 15}, {"EUR ", 15}, {"XYZ", 1}, {"", 1}};
     for (const Case& c : cases) {
         SetLocale(".", ",", c.intlSymbol);
         CTolvaDoc doc;
@@ -60,7 +61,7 @@ TEST_F(TolvaDocTest, ConstructionTakesTheApplicationsValues)
     app->m_chDecimal = ',';
     app->m_chThousands = '.';
     app->m_chList = ';';
-    int locks = standin::OleLocks();
+    ASSERT_TRUE(AfxOleCanExitApp());
     {
         CTolvaDoc a;
         CTolvaDoc b;
@@ -77,9 +78,9 @@ TEST_F(TolvaDocTest, ConstructionTakesTheApplicationsValues)
         for (int i = 0; i < LINE_OPS; ++i)
             EXPECT_EQ(a.m_precedence[i], precedence[i]);
         EXPECT_NE(a.m_pUndoBuffer, nullptr);
-        EXPECT_EQ(standin::OleLocks(), locks + 2);
+        EXPECT_FALSE(AfxOleCanExitApp()); // a sheet keeps the program running
     }
-    EXPECT_EQ(standin::OleLocks(), locks);
+    EXPECT_TRUE(AfxOleCanExitApp());
 }
 
 TEST_F(TolvaDocTest, NewSheetTitlesAndTheModifiedMark)
@@ -98,7 +99,7 @@ TEST_F(TolvaDocTest, NewSheetTitlesAndTheModifiedMark)
     EXPECT_EQ(a.GetTitle(), "New TolvaSheet*");
     EXPECT_TRUE(a.IsModified());
     EXPECT_TRUE(a.m_bModifiedCopy);
-    EXPECT_TRUE(a.OnSaveDocument("/tmp/x.tlv"));
+    EXPECT_TRUE(a.OnSaveDocument(TempPath("x.tlv").c_str()));
     EXPECT_EQ(a.GetTitle(), "New TolvaSheet");
     EXPECT_FALSE(a.m_bModifiedCopy);
 
@@ -112,15 +113,21 @@ TEST_F(TolvaDocTest, NewSheetTitlesAndTheModifiedMark)
 
 TEST_F(TolvaDocTest, OpeningHoldsTheLoadingFlagOnlyWhileItRuns)
 {
+    std::string path = TempPath("budget.tlv");
+    { std::FILE* f = std::fopen(path.c_str(), "wb"); ASSERT_NE(f, nullptr); std::fclose(f); }
     CTolvaDoc doc;
-    EXPECT_TRUE(doc.OnOpenDocument("/home/u/budget.tlv"));
+    doc.m_bAutoDelete = FALSE;
+    EXPECT_TRUE(doc.OnOpenDocument(path.c_str()));
     EXPECT_EQ(doc.GetTitle(), "budget.tlv");
     EXPECT_FALSE(app->m_bOpeningSheet);
     EXPECT_TRUE(app->m_bSheetCreated);
     doc.m_bConvertedOnLoad = TRUE;
-    EXPECT_TRUE(doc.OnOpenDocument("/home/u/budget.tlv"));
+    EXPECT_TRUE(doc.OnOpenDocument(path.c_str()));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_FALSE(doc.m_bConvertedOnLoad);
+    // A file that cannot be opened fails the open and clears the flag too.
+    EXPECT_FALSE(doc.OnOpenDocument(TempPath("missing.tlv").c_str()));
+    EXPECT_FALSE(app->m_bOpeningSheet);
 }
 
 TEST_F(TolvaDocTest, TheSelectionKeepsOrderedBounds)

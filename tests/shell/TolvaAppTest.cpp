@@ -8,7 +8,7 @@ using doctest::AppTest;
 
 TEST_F(AppTest, CurrenciesLoadUntilTheLoneNewlineWithTheirPlacement)
 {
-    ASSERT_EQ(app->m_nCurrencies, 5);
+    ASSERT_EQ(app->m_nCurrencies, 46);
     EXPECT_TRUE(app->m_currencies[0].m_strName.IsEmpty());
     EXPECT_EQ(app->m_currencies[0].m_nPlacement, 0);
     const CurrencyInfo& usd = app->m_currencies[1];
@@ -19,14 +19,28 @@ TEST_F(AppTest, CurrenciesLoadUntilTheLoneNewlineWithTheirPlacement)
     // "AY " with its trailing blank: after the number, with a blank between.
     EXPECT_EQ(app->m_currencies[4].m_strSymbol, "DM");
     EXPECT_EQ(app->m_currencies[4].m_nPlacement, CURRENCY_SYMBOL_BLANK);
-    EXPECT_EQ(app->m_currencies[5].m_strIsoCode, "EUR");
-    EXPECT_TRUE(app->m_currencies[6].m_strName.IsEmpty());
+    EXPECT_EQ(app->m_currencies[15].m_strName, "Euro");
+    EXPECT_EQ(app->m_currencies[15].m_strIsoCode, "EUR");
+    EXPECT_EQ(app->m_currencies[46].m_strName, "Chilean Peso");
+    EXPECT_TRUE(app->m_currencies[47].m_strName.IsEmpty());
+
+    // A table that ends early stops at its lone newline.
+    static const ResourceString shortTable[] = {
+        {58000, "Dollar\n$\nUSD\nBN"}, {58001, "Odd\nO"}, {58002, "\n"}, {58003, "Never\nN\nNEV\nBY"}};
+    RegisterStringTable(shortTable, 4);
+    app->LoadCurrencies();
+    RegisterTolva2Resources();
+    EXPECT_EQ(app->m_nCurrencies, 2);
+    EXPECT_EQ(app->m_currencies[2].m_strName, "Odd");
+    EXPECT_EQ(app->m_currencies[2].m_strSymbol, "O");
+    EXPECT_TRUE(app->m_currencies[2].m_strIsoCode.IsEmpty());
+    EXPECT_EQ(app->m_currencies[2].m_nPlacement, 0);
 }
 
 TEST_F(AppTest, IsoCodesMatchExactlyWithTheLibrarysBlanksIgnored)
 {
-    EXPECT_EQ(app->FindCurrencyByIsoCode("EUR"), 5);
-    EXPECT_EQ(app->FindCurrencyByIsoCode("EUR "), 5);
+    EXPECT_EQ(app->FindCurrencyByIsoCode("EUR"), 15);
+    EXPECT_EQ(app->FindCurrencyByIsoCode("EUR "), 15);
     EXPECT_EQ(app->FindCurrencyByIsoCode("eur"), 0);
     EXPECT_EQ(app->FindCurrencyByIsoCode(""), 0);
     EXPECT_EQ(app->FindCurrencyByIsoCode("XYZ"), 0);
@@ -44,7 +58,7 @@ TEST_F(AppTest, StartUpValuesAndCharacterClasses)
     EXPECT_EQ(app->m_pFocusView, nullptr);
     EXPECT_EQ(app->m_pActiveView, nullptr);
     EXPECT_EQ(app->m_pCalculator, nullptr);
-    EXPECT_EQ(TolvaApp(), app.get());
+    EXPECT_EQ(TolvaApp(), app);
     UINT id = app->LinesClipboardFormat();
     EXPECT_NE(id, 0u);
     EXPECT_EQ(app->LinesClipboardFormat(), id);
