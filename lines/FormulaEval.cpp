@@ -43,19 +43,48 @@ const char kDefaultLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUV
 const char kDefaultOperators[] = "+-*/^";
 const char kDefaultNameChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890_";
 
-// The character classes the application loaded at start-up, or their standard contents.
-bool InClass(char ch, int nClass, const char* pszDefault)
+// Per byte: whether it is a letter, an operator character, a name character.
+constexpr BYTE CC_LETTER = 0x1;
+constexpr BYTE CC_OPERATOR = 0x2;
+constexpr BYTE CC_NAME = 0x4;
+
+// The character classes the application loaded at start-up, or their standard contents, as a
+// table looked up once per evaluation.
+void BuildCharClasses(BYTE (&table)[256])
 {
-    if (ch == 0)
-        return false;
+    std::fill(std::begin(table), std::end(table), BYTE(0));
     const CTolvaApp* pApp = TolvaApp();
-    const char* pszSet = (pApp && !pApp->m_charClasses[nClass].IsEmpty()) ? pApp->m_charClasses[nClass].c_str() : pszDefault;
-    return std::strchr(pszSet, ch) != nullptr;
+    auto mark = [&](int nClass, const char* pszDefault, BYTE nBit) {
+        const char* psz = (pApp && !pApp->m_charClasses[nClass].IsEmpty()) ? pApp->m_charClasses[nClass].c_str() : pszDefault;
+        for (; *psz; ++psz)
+            table[BYTE(*psz)] |= nBit;
+    };
+    mark(CHARCLASS_LETTERS, kDefaultLetters, CC_LETTER);
+    mark(CHARCLASS_OPERATOR, kDefaultOperators, CC_OPERATOR);
+    mark(CHARCLASS_IDENTIFIER, kDefaultNameChars, CC_NAME);
 }
 
-bool IsLetter(char ch) { return InClass(ch, CHARCLASS_LETTERS, kDefaultLetters); }
-bool IsOperatorChar(char ch) { return InClass(ch, CHARCLASS_OPERATOR, kDefaultOperators); }
-bool IsNameChar(char ch) { return InClass(ch, CHARCLASS_IDENTIFIER, kDefaultNameChars); }
+const BYTE* StandardCharClasses()
+{
+    static const struct Table {
+        BYTE t[256] = {};
+        Table()
+        {
+            for (const char* p = kDefaultLetters; *p; ++p)
+                t[BYTE(*p)] |= CC_LETTER;
+            for (const char* p = kDefaultOperators; *p; ++p)
+                t[BYTE(*p)] |= CC_OPERATOR;
+            for (const char* p = kDefaultNameChars; *p; ++p)
+                t[BYTE(*p)] |= CC_NAME;
+        }
+    } table;
+    return table.t;
+}
+
+bool InClass(const BYTE* pClasses, char ch, BYTE nBit)
+{
+    return ((pClasses ? pClasses : StandardCharClasses())[BYTE(ch)] & nBit) != 0;
+}
 
 int ColumnOfLetter(char ch)
 {
@@ -123,8 +152,10 @@ private:
 
 // What one evaluation of a line keeps while it runs.
 struct LineEvalContext {
+    LineEvalContext() { BuildCharClasses(classes); }
     const char* pBase = nullptr; // the number text's first byte, for the conversion's rewrites
     int nDepth = 0;
+    BYTE classes[256];
     struct Rewrite {
         int nAt;
         char chNew; // 0: the byte is dropped
@@ -391,7 +422,7 @@ void ExprSpan::FindOperators(char chClass, std::vector<ExprOperator>& ops) const
             bCandidate = true;
             ops.push_back({i, 1, ch});
         }
-        bAfterOperator = IsOperatorChar(ch);
+        bAfterOperator = InClass(m_pCharClasses, ch, CC_OPERATOR);
         bAfterToken = false;
         bFirst = false;
         ++i;
@@ -504,6 +535,7 @@ int CSheetLine::ParseSpan(const char* pText, int nLength, double& dValue)
     span.m_nEnd = e;
     span.m_chDecimal = SheetDecimal();
     span.m_chThousands = SheetThousands();
+    span.m_pCharClasses = m_pEval->classes;
     std::vector<ExprOperator> ops;
     for (char chClass : {'+', '*', '^'}) {
         span.FindOperators(chClass, ops);
@@ -644,7 +676,7 @@ int CSheetLine::ParseTerm(const char* pText, int b, int e, double& dValue)
     if (IsDigit(ch) || ch == SheetDecimal())
         return ParseNumber(pText, b, e, dValue);
 
-    if (IsLetter(ch)) {
+    if (InClass(m_pEval->classes, ch, CC_LETTER)) {
         ExprSpan span;
         span.m_pText = pText;
         span.m_nLength = e;
@@ -845,7 +877,7 @@ int CSheetLine::ParseFunction(const char* pText, int b, int e, double& dValue)
 {
     dValue = 0;
     int nParen = b + 1;
-    while (nParen < e && IsNameChar(pText[nParen]))
+    while (nParen < e && InClass(m_pEval->classes, pText[nParen], CC_NAME))
         ++nParen;
     if (nParen >= e || pText[nParen] != '(' || MatchParen(pText, nParen, e) != e - 1)
         return b;

@@ -209,6 +209,8 @@ struct ExprSpan {
     WORD m_nRefLine = 0;
     char m_chDecimal = '.';   // the sheet's separators, which an exponent sign may follow
     char m_chThousands = ',';
+    // The evaluation's character classes, one byte per character (null: the standard ones).
+    const BYTE* m_pCharClasses = nullptr;
 
     // Finds the last top-level operator of the class named by one of its characters
     // ('+', '*' or '^'), so that every class associates to the left.
