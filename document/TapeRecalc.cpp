@@ -44,11 +44,14 @@ BOOL Adjacent(const CSheetLine* pUpper, const CSheetLine* pLower)
 }
 BOOL IsErrDisplay(const CSheetLine* p) { return p->m_strNumberDisplay == "ERR"; }
 
+// Each open level is one nested evaluation; no sheet anyone types comes near this many.
+constexpr int kMaxTapeLevels = 1000;
+
 // The sub-totals a line opens (> 0) or closes (< 0), never more than its own text holds: a
 // balance from a file or block is not trusted to bound the recursion on its own.
 int TapeBalance(const CSheetLine* p)
 {
-    int n = p->m_nParenBalance;
+    int n = std::clamp<int>(p->m_nParenBalance, -kMaxTapeLevels, kMaxTapeLevels);
     if (n == 0)
         return 0;
     const CString& s = p->m_strNumber;

@@ -260,6 +260,7 @@ void CSheetLine::DetachReference(CSheetLine* pLine, int nKind, BOOL bRewrite, BO
         pNode->m_nFlags |= LineRefNode::LRN_CUT_GONE;
         pNode->m_nCutHandle = m_pDoc->GetLineHandle(pLine);
         pNode->m_pLine = nullptr;
+        m_pDoc->ReleaseLine(pLine);
         return;
     }
 

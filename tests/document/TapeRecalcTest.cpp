@@ -212,3 +212,68 @@ TEST_F(TapeRecalcTest, ATotalReferredToElsewhereKeepsItsOwnTapesErrorCode)
 }
 
 } // namespace
+
+namespace {
+
+class TapeFailureTest : public tapetest::TapeSheet {};
+
+TEST_F(TapeFailureTest, AFailureInsideATapeLeavesNoFlagAndTheTapeIsEnteredAgain)
+{
+    Enter(1, 1, "5");
+    Type(1, 2, "=", "");
+    Commit(At(1, 1));
+    ASSERT_DOUBLE_EQ(At(1, 2)->m_dValue, 5);
+    Enter(2, 1, "A2+1");
+    // The dependent's next recalculation needs a new line, which the pool cannot give.
+    SetNumberText(At(2, 1), "A2+C7");
+    memory.FailAll();
+    try {
+        for (int i = 1; i <= SHEET_LINES; ++i) {
+            CSheetLine* p = At(26, i);
+            p->m_strNumber = "1";
+            p->m_nState &= ~LSF_NUMBER_BLANK;
+        }
+    } catch (...) {
+    }
+    SetNumberText(At(1, 1), "6");
+    EXPECT_ANY_THROW(Commit(At(1, 1)));
+    memory.Reset();
+
+    for (CSheetLine* p : {At(1, 1), At(1, 2), At(2, 1)})
+        EXPECT_EQ(p->m_nRecalc & (LRF_IN_TAPE | LRF_VISITING | LRF_MARKING | LRF_MARKING_ERROR | LRF_TAPE_REEVAL), 0u);
+    EXPECT_EQ(doc->m_recalc.m_nScopes, 0);
+    EXPECT_EQ(doc->m_recalc.m_nDepth, 0);
+    EXPECT_TRUE(doc->m_recalc.m_path.empty());
+
+    SetNumberText(At(1, 1), "7");
+    EXPECT_EQ(Commit(At(1, 1)), -1);
+    EXPECT_DOUBLE_EQ(At(1, 2)->m_dValue, 7);
+    // The interrupted line still holds its edit and commits it now.
+    EXPECT_EQ(Commit(At(2, 1)), -1);
+    EXPECT_DOUBLE_EQ(At(2, 1)->m_dValue, 7);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TapeFailureTest, ABalanceFromOutsideOpensNoMoreLevelsThanItsTextHolds)
+{
+    Enter(1, 1, "2");
+    CSheetLine* p = Type(1, 2, "+", "(3");
+    Commit(p, FALSE);
+    Type(1, 3, "*", "4)");
+    Commit(At(1, 3), FALSE);
+    Type(1, 4, "=", "");
+    // As a damaged file might give it.
+    p->m_nParenBalance = 32767;
+    EXPECT_EQ(doc->RecalculateTape(At(1, 1), FALSE), 1);
+    EXPECT_DOUBLE_EQ(At(1, 4)->m_dValue, 14);
+
+    // A text of 30000 "(" still ends well.
+    SetNumberText(p, (std::string(30000, '(') + "3").c_str());
+    p->m_nParenBalance = 30000;
+    EXPECT_EQ(doc->RecalculateTape(At(1, 1), FALSE), 1);
+}
+
+} // namespace

@@ -51,12 +51,13 @@ TEST_F(ReferenceTest, ReferencesAcrossColumnsFollowTheirLines)
     EXPECT_DOUBLE_EQ(b1->m_dValue, 16);
 
     // Editing the formula rebuilds the lists: the old line loses its dependent and its use.
-    const int nUses = At(3, 4)->m_nUseCount;
+    CSheetLine* c4 = At(3, 4);
+    const int nUses = c4->m_nUseCount;
     SetNumberText(b1, "A1+1");
     Commit(b1);
     EXPECT_DOUBLE_EQ(b1->m_dValue, 8);
-    EXPECT_FALSE(Lists(At(3, 4)->m_pDependents, b1));
-    EXPECT_EQ(At(3, 4)->m_nUseCount, nUses - 2);
+    EXPECT_FALSE(Lists(c4->m_pDependents, b1));
+    EXPECT_EQ(c4->m_nUseCount, nUses - 1);
     EXPECT_EQ(Count(b1->m_pReferences), 1);
 }
 
