@@ -107,7 +107,11 @@ CTolvaDoc::~CTolvaDoc()
     ClearBlockLines();
     ClearRelinkList();
     DeleteGrid();
-    std::fill(std::begin(m_nFontUses), std::end(m_nFontUses), 0);
+    // The sheet's own uses (default and header fonts, printer fonts still held) go back to the
+    // shared slots, so the last sheet to close frees the fonts.
+    ReleaseAllFonts();
+    for (WORD i = 1; i <= SHARED_FONT_SLOTS; ++i)
+        ReleaseFont(i, m_nFontUses[i]);
     AfxOleUnlockApp();
     delete[] m_pColumns;
     m_pColumns = nullptr;

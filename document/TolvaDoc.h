@@ -11,6 +11,7 @@
 #include <document/RecordPool.h>
 #include <document/UndoLog.h>
 #include <document/SheetColumn.h>
+#include <document/SheetFonts.h>
 #include <document/SheetRow.h>
 #include <lines/FontChange.h>
 #include <lines/LineRefScan.h>

@@ -14,7 +14,7 @@ CTolvaApp::CTolvaApp() : CWinApp("Tolva2")
     m_brushWhite.CreateSolidBrush(0xFFFFFF);
 }
 
-CTolvaApp::~CTolvaApp() = default;
+CTolvaApp::~CTolvaApp() { DeleteSharedFonts(); }
 
 BOOL CTolvaApp::InitInstance()
 {
