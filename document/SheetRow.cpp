@@ -3,6 +3,8 @@
 #include <document/SheetColumn.h>
 #include <document/TolvaDoc.h>
 #include <lines/SheetLine.h>
+#include <shell/SharedFonts.h>
+#include <shell/TolvaApp.h>
 
 CSheetRow::CSheetRow(CTolvaDoc* pDoc) : m_pDoc(pDoc)
 {
@@ -151,21 +153,58 @@ CSheetLine* CSheetRow::NextColumn(CSheetLine* pLine)
 
 void CSheetRow::ReleaseLine(CSheetLine* pLine) { m_pDoc->ReleaseLine(pLine); }
 
+namespace {
+// Raises a height and its ascent to a font slot's when the slot's line is taller.
+void RaiseBy(const SharedFontSlot* pSlot, SHORT& nHeight, SHORT& nAscent)
+{
+    if (pSlot && !pSlot->m_bFree && pSlot->m_nLineHeight > nHeight) {
+        nHeight = pSlot->m_nLineHeight;
+        nAscent = pSlot->m_nAscent;
+    }
+}
+} // namespace
+
 BOOL CSheetRow::RecalcHeight()
 {
-    // The heights of lines with their own fonts come from the shared font slots, which the
-    // sheet's fonts provide; until a line carries such a font the row takes the defaults.
     SHORT nOld = m_nHeight;
-    m_nHeight = m_pDoc->m_nDefaultLineHeight;
-    m_nAscent = m_pDoc->m_nDefaultAscent;
+    SHORT nHeight = m_pDoc->m_nDefaultLineHeight;
+    SHORT nAscent = m_pDoc->m_nDefaultAscent;
+    CTolvaApp* pApp = TolvaApp();
+    for (CSheetLine* p = m_pFirstLine; p && pApp; p = p->m_pNextInRow) {
+        auto slot = [&](WORD n) { return n >= 1 && n <= APP_FONT_SLOTS ? pApp->m_screenFonts[n] : nullptr; };
+        if (p->IsCommentLine()) {
+            RaiseBy(slot(p->m_nFont[FIELD_COMMENT]), nHeight, nAscent);
+            continue;
+        }
+        CSheetColumn* pColumn = m_pDoc->FindColumn(p->m_nColumn);
+        if (!pColumn)
+            continue;
+        for (int f = pColumn->m_nFirstField; f >= 0; f = pColumn->m_nNextField[f])
+            RaiseBy(slot(p->m_nFont[f]), nHeight, nAscent);
+    }
+    m_nHeight = nHeight;
+    m_nAscent = nAscent;
     return m_nHeight != nOld;
 }
 
 BOOL CSheetRow::RecalcPrintHeight()
 {
     SHORT nOld = m_nPrintHeight;
-    m_nPrintHeight = m_pDoc->m_nDefaultPrintLineHeight;
-    m_nPrintAscent = m_pDoc->m_nDefaultPrintAscent;
+    SHORT nHeight = m_pDoc->m_nDefaultPrintLineHeight;
+    SHORT nAscent = m_pDoc->m_nDefaultPrintAscent;
+    CTolvaApp* pApp = TolvaApp();
+    for (CSheetLine* p = m_pFirstLine; p && pApp; p = p->m_pNextInRow) {
+        CSheetColumn* pColumn = m_pDoc->FindColumn(p->m_nColumn);
+        if (!pColumn)
+            continue;
+        // On paper a comment line takes the fonts of the fields its column shows, like the rest.
+        for (int f = pColumn->m_nFirstField; f >= 0; f = pColumn->m_nNextField[f]) {
+            WORD n = p->m_nFont[f];
+            RaiseBy(n >= 1 && n <= APP_FONT_SLOTS ? pApp->m_printFonts[n] : nullptr, nHeight, nAscent);
+        }
+    }
+    m_nPrintHeight = nHeight;
+    m_nPrintAscent = nAscent;
     return m_nPrintHeight != nOld;
 }
 

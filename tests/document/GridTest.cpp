@@ -2,8 +2,10 @@
 
 #include <document/LineRef.h>
 #include <lines/SheetLine.h>
+#include <shell/SharedFonts.h>
 #include <view/TolvaView.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -25,7 +27,8 @@ protected:
     {
         CSheetLine* p = doc->GetLineAt(col, line);
         p->m_strNumber = number;
-        p->m_nState &= ~LSF_NUMBER_BLANK;
+        p->m_nState &= ~(LSF_NUMBER_BLANK | LSF_NO_VALUE);
+        p->m_dValue = std::atof(number);
         doc->ReleaseLine(p);
         return p;
     }
@@ -166,10 +169,16 @@ TEST_F(GridTest, InsertingShiftsEveryLaterLinePastGaps)
     EXPECT_EQ(doc->FindRow(7)->m_pFirstLine->m_nColumn, 2);
     EXPECT_EQ(doc->FindRow(8)->m_pFirstLine->m_nColumn, 1);
 
+    // A reference to a moved line names its new place.
+    CSheetLine* user = Put(3, 1, "A8*2");
+    user->m_nState |= LSF_TEXT_CHANGED;
+    ASSERT_EQ(user->Recalculate(FIELD_NUMBER, FALSE, FALSE), -1);
+    EXPECT_DOUBLE_EQ(user->m_dValue, 14);
     LineRef top(doc->GetColumn(1)->InsertLine(nullptr, "", FALSE, FALSE));
     ASSERT_TRUE(top);
     EXPECT_EQ(top->m_nLineNo, 1);
     EXPECT_EQ(Numbers(1), (std::vector<int>{1, 3, 4, 5, 9, 22}));
+    EXPECT_EQ(user->RenderedNumberText(), "A9*2");
 }
 
 TEST_F(GridTest, InsertingAtTheSheetsEnd)
@@ -316,6 +325,43 @@ TEST_F(GridTest, FieldsAreLaidOutInDisplayOrder)
     b->m_nFieldWidth[1] = 71;
     col->AutoFitFields(FALSE);
     EXPECT_EQ(col->m_nWidth[1], 71);
+}
+
+TEST_F(GridTest, RowHeightsFollowTheFontsOfShownFields)
+{
+    SharedFontSlot tall;
+    tall.m_bFree = 0;
+    tall.m_nLineHeight = 25;
+    tall.m_nAscent = 19;
+    app->m_screenFonts[3] = &tall;
+    doc->m_nDefaultLineHeight = 16;
+    doc->m_nDefaultAscent = 12;
+    CSheetLine* p = Put(1, 5, "1");
+    CSheetRow* row = doc->FindRow(5);
+    struct Case {
+        const char* what;
+        int field;
+        BOOL commentLine;
+        WORD order;
+        int height, ascent;
+    } cases[] = {
+        {"number font", FIELD_NUMBER, FALSE, FDO_OP_NUM_COM, 25, 19},
+        {"hidden comment font", FIELD_COMMENT, FALSE, FDO_OP_NUM, 16, 12},
+        {"comment line, number font", FIELD_NUMBER, TRUE, FDO_OP_NUM_COM, 16, 12},
+        {"comment line, comment font", FIELD_COMMENT, TRUE, FDO_NUM, 25, 19},
+    };
+    for (const Case& c : cases) {
+        p->m_nFont[0] = p->m_nFont[1] = p->m_nFont[2] = 0;
+        p->m_nFont[c.field] = 3;
+        p->m_nOverrides.Set(LINE_COMMENT_LINE, c.commentLine);
+        doc->GetColumn(1)->SetDisplayOrder(c.order);
+        row->RecalcHeight();
+        EXPECT_EQ(row->m_nHeight, c.height) << c.what;
+        EXPECT_EQ(row->m_nAscent, c.ascent) << c.what;
+    }
+    p->m_nFont[0] = p->m_nFont[1] = p->m_nFont[2] = 0;
+    p->m_nOverrides.Set(LINE_COMMENT_LINE, false);
+    app->m_screenFonts[3] = nullptr;
 }
 
 TEST_F(GridTest, AFullColumnIsBuiltAndTornDownWithoutLeaks)

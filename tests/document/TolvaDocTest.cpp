@@ -252,6 +252,19 @@ TEST_F(TolvaDocTest, BlockMovesKeepOverlappingLinesInOrder)
     }
 }
 
+TEST_F(TolvaDocTest, PlainNumberTexts)
+{
+    CTolvaDoc doc;
+    struct Case {
+        const char* text;
+        bool plain;
+    } cases[] = {{"12.5", true}, {"  7 ", true}, {"1e5", true}, {"1+2", false}, {"'5", false},
+                 {"5%", false}, {"(5", false}, {"A1", false}, {"5=", false}, {"", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(bool(doc.IsPlainNumberText(c.text)), c.plain) << c.text;
+    EXPECT_EQ(doc.LinesInUse(), 0); // the work line is gone
+}
+
 TEST_F(TolvaDocTest, BookkeepingListsHoldEachLineOnce)
 {
     CTolvaDoc doc;
