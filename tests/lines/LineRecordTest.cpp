@@ -3,6 +3,8 @@
 #include <document/LineHandleTable.h>
 #include <platform/archive.h>
 #include <platform/file.h>
+#include <platform/memory.h>
+#include <platform_testing/fake_memory.h>
 
 #include <functional>
 
@@ -313,7 +315,9 @@ class LinePoolTest : public doctest::AppTest {};
 TEST_F(LinePoolTest, FallsBackToASmallerBlockAndThrowsWhenNoneCanBeHad)
 {
     // Records that one block holds: the first allocation refused when bRefuseFirst.
-    auto recordsPerBlock = [this](bool bRefuseFirst) {
+    platform_testing::FakeMemory memory;
+    SetMemoryService(&memory);
+    auto recordsPerBlock = [&memory](bool bRefuseFirst) {
         CTolvaDoc doc;
         memory.Reset();
         if (bRefuseFirst)
@@ -337,6 +341,7 @@ TEST_F(LinePoolTest, FallsBackToASmallerBlockAndThrowsWhenNoneCanBeHad)
     EXPECT_THROW(new (&doc) CSheetLine(&doc), CMemoryException);
     EXPECT_EQ(doc.LinesInUse(), 0);
     memory.Reset();
+    SetMemoryService(&Fakes().memory);
 }
 
 } // namespace
