@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -245,6 +246,64 @@ void RecalcScope::Finish()
 
 // ---- dependents ---------------------------------------------------------------------------------
 
+namespace {
+
+// Puts dependents that refer to other dependents of the same line after them, so that each one
+// finds the lines it reads already recalculated instead of recalculating them from inside its
+// own evaluation, which would nest once per line of a chain. Lines on a circle keep their order.
+void OrderByReferences(CTolvaDoc* pDoc, std::vector<std::pair<DWORD, DWORD>>& deps)
+{
+    if (deps.size() < 2)
+        return;
+    std::unordered_map<const CSheetLine*, std::size_t> index;
+    std::vector<CSheetLine*> lines(deps.size());
+    for (std::size_t i = 0; i < deps.size(); ++i) {
+        lines[i] = pDoc->ResolveLineHandle(deps[i].second);
+        if (lines[i])
+            index.emplace(lines[i], i);
+    }
+    std::vector<int> waiting(deps.size(), 0);
+    BOOL bAny = FALSE;
+    for (std::size_t i = 0; i < deps.size(); ++i) {
+        if (!lines[i])
+            continue;
+        for (const LineRefNode* n = lines[i]->m_pReferences; n; n = n->m_pNext) {
+            if (n->m_pLine && n->m_pLine != lines[i] && index.count(n->m_pLine)) {
+                ++waiting[i];
+                bAny = TRUE;
+            }
+        }
+    }
+    if (!bAny)
+        return;
+    std::vector<std::pair<DWORD, DWORD>> ordered;
+    ordered.reserve(deps.size());
+    std::vector<BOOL> done(deps.size(), FALSE);
+    std::vector<std::size_t> ready;
+    for (std::size_t i = deps.size(); i-- > 0;)
+        if (waiting[i] == 0)
+            ready.push_back(i);
+    while (!ready.empty()) {
+        const std::size_t i = ready.back();
+        ready.pop_back();
+        done[i] = TRUE;
+        ordered.push_back(deps[i]);
+        if (!lines[i])
+            continue;
+        for (const LineRefNode* n = lines[i]->m_pDependents; n; n = n->m_pNext) {
+            auto it = n->m_pLine ? index.find(n->m_pLine) : index.end();
+            if (it != index.end() && !done[it->second] && --waiting[it->second] == 0)
+                ready.push_back(it->second);
+        }
+    }
+    for (std::size_t i = 0; i < deps.size(); ++i)
+        if (!done[i])
+            ordered.push_back(deps[i]);
+    deps.swap(ordered);
+}
+
+} // namespace
+
 void RecalculateDependents(CSheetLine* pLine, BOOL bRepaint)
 {
     CTolvaDoc* pDoc = pLine->m_pDoc;
@@ -256,11 +315,10 @@ void RecalculateDependents(CSheetLine* pLine, BOOL bRepaint)
             deps.emplace_back(MAKELONG(n->m_pLine->m_nLineNo, n->m_pLine->m_nColumn), pDoc->GetLineHandle(n->m_pLine));
     if (deps.empty())
         return;
-    // In sheet order: references usually point up and left, so lines above are settled first
-    // and a dependent rarely has to recalculate a dirty line on the way.
     std::sort(deps.begin(), deps.end(), [](const auto& a, const auto& b) {
         return HIWORD(a.first) != HIWORD(b.first) ? HIWORD(a.first) < HIWORD(b.first) : LOWORD(a.first) < LOWORD(b.first);
     });
+    OrderByReferences(pDoc, deps);
     if (rs.m_nDepth >= RECALC_NESTING_LIMIT) {
         auto path = std::make_shared<const std::vector<DWORD>>(rs.m_path);
         for (const auto& d : deps)

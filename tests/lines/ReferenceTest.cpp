@@ -92,6 +92,24 @@ TEST_F(ReferenceTest, AChainAsLongAsTheSheetRecalculatesWithoutDeepRecursion)
     EXPECT_EQ(doc->m_recalc.m_nDepth, 0);
 }
 
+TEST_F(ReferenceTest, DependentsThatReadEachOtherAreRecalculatedInTheirOrder)
+{
+    // Every line reads the line below it and Z1: editing Z1 must not recalculate the whole
+    // chain from inside the first dependent's evaluation.
+    Enter(26, 1, "1");
+    char sz[32];
+    Enter(1, SHEET_LINES, "Z1");
+    for (int i = SHEET_LINES - 1; i >= 1; --i) {
+        std::snprintf(sz, sizeof sz, "A%d+Z1", i + 1);
+        Enter(1, i, sz);
+    }
+    ASSERT_DOUBLE_EQ(At(1, 1)->m_dValue, SHEET_LINES);
+    SetNumberText(At(26, 1), "2");
+    Commit(At(26, 1));
+    EXPECT_DOUBLE_EQ(At(1, 1)->m_dValue, 2 * SHEET_LINES);
+    EXPECT_DOUBLE_EQ(At(1, 5000)->m_dValue, 2 * 5000);
+}
+
 TEST_F(ReferenceTest, CircularReferenceWarnsOnceWithItsChainAndTheCircleKeepsItsValues)
 {
     Enter(1, 1, "B1+1");
