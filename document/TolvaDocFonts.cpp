@@ -134,8 +134,8 @@ WORD MakeChangedFont(CTolvaDoc* pDoc, WORD nBaseSlot, const CFontChange& change)
         std::strncpy(lf.lfFaceName, change.m_pszFace, LF_FACESIZE - 1);
     }
     const SHORT nPoints = change.m_nPoints > 0 ? SHORT(std::min(change.m_nPoints, 32767)) : pBase->m_nPoints;
-    MeasureContext dc;
-    lf.lfHeight = CharacterHeight(nPoints, Resolution(dc.Get()), pDoc->m_nZoom);
+    // Views measure at the screen's resolution; reading it needs no context.
+    lf.lfHeight = CharacterHeight(nPoints, GetScreenDpi(), pDoc->m_nZoom);
     if (change.m_nBold != CFontChange::UNCHANGED)
         lf.lfWeight = change.m_nBold ? FW_BOLD : FW_NORMAL;
     if (change.m_nItalic != CFontChange::UNCHANGED)
@@ -144,7 +144,7 @@ WORD MakeChangedFont(CTolvaDoc* pDoc, WORD nBaseSlot, const CFontChange& change)
         lf.lfUnderline = change.m_nUnderline ? 1 : 0;
     if (change.m_nStrikeOut != CFontChange::UNCHANGED)
         lf.lfStrikeOut = change.m_nStrikeOut ? 1 : 0;
-    return pDoc->AcquireFont(lf, nPoints, dc.Get());
+    return pDoc->CreateViewFont(lf, nPoints);
 }
 
 // ---- use counting ------------------------------------------------------------------------------
@@ -201,9 +201,8 @@ WORD CTolvaDoc::AcquireFont(LOGFONT& lf, SHORT nPoints, CDC* pDC)
 WORD CTolvaDoc::CreateViewFont(LOGFONT& lf, SHORT nPoints)
 {
     // Views measure in MM_TEXT at the screen's resolution, so a screen-compatible context gives
-    // the same fonts with or without a view.
-    MeasureContext dc;
-    return AcquireFont(lf, nPoints, dc.Get());
+    // the same fonts with or without a view; one is made only when a font must be created.
+    return AcquireFont(lf, nPoints, nullptr);
 }
 
 int CTolvaDoc::MeasureFontDescent(CDC* pDC, WORD nSlot)

@@ -32,6 +32,19 @@ void CSheetLine::UpdateDisplay(int nField, BOOL bRepaint, BOOL bMeasure, BOOL bN
         m_strOpDisplay = m_strOp;
     else if (nField == FIELD_COMMENT && !m_strComment.IsEmpty())
         m_strCommentDisplay = m_strComment;
+
+    // Automatic widths follow the text: the line keeps the width it needs, and the column is
+    // refitted when it must grow, or shrink where that is allowed.
+    if (nField < 0 || nField >= FIELD_COUNT || !m_pDoc->m_bAutoFitFields)
+        return;
+    CSheetColumn* pColumn = m_pDoc->FindColumn(m_nColumn);
+    if (!pColumn || pColumn->m_nFixedWidth[nField] != 0)
+        return;
+    const SHORT nWidth = FieldWidth(nullptr, nField, bMeasure);
+    const SHORT nColumnWidth = pColumn->m_nWidth[nField];
+    m_nFieldWidth[nField] = WORD(nWidth);
+    if (bForce || nColumnWidth < nWidth || (nColumnWidth > nWidth && !bNoShrink))
+        pColumn->AutoFitFields(FALSE);
 }
 
 void CSheetLine::RepaintInAllViews()

@@ -249,6 +249,30 @@ TEST_F(SheetFontsTest, FontsOverABlockOfEmptyPlacesStoreLinesOnlyWhereTheFontDif
     EXPECT_EQ(doc.m_nFontUses[bold], 1);
 }
 
+TEST_F(SheetFontsTest, WholeColumnsCountMoreUsesThanSixteenBitsHold)
+{
+    CTolvaDoc doc;
+    doc.EnsureDefaultFont();
+    CSheetLine* anchor = doc.GetLineAt(1, 1);
+    CSheetLine* end = doc.GetLineAt(3, SHEET_LINES);
+    doc.SetSelectionAnchor(anchor, FIELD_NUMBER, 0);
+    doc.ExtendSelection(end, FIELD_NUMBER, 0, FALSE, nullptr);
+    doc.ReleaseLine(anchor);
+    doc.ReleaseLine(end);
+    CFontChange italic;
+    italic.m_nItalic = 1;
+    doc.ApplyFontToSelection(nullptr, italic, TRUE, TRUE, TRUE);
+    const WORD n = doc.GetColumn(2)->FindAtOrAfter(5000)->m_nFont[FIELD_OPERATOR];
+    ASSERT_NE(n, 0);
+    EXPECT_EQ(doc.m_nFontUses[n], 3 * 3 * SHEET_LINES);
+    EXPECT_EQ(Slot(n).m_nUseCount, 3 * 3 * SHEET_LINES);
+    CFontChange back;
+    back.m_nDefaultFont = 1;
+    doc.ApplyFontToSelection(nullptr, back, TRUE, TRUE, TRUE);
+    EXPECT_EQ(doc.LinesInUse(), 0);
+    EXPECT_TRUE(Slot(n).m_bFree);
+}
+
 TEST_F(SheetFontsTest, AFittedWidthFollowsTheWidestText)
 {
     CTolvaDoc doc;
