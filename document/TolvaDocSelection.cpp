@@ -210,7 +210,7 @@ void CTolvaDoc::EraseSelection(CSheetLine* pGiven, int nScroll, BOOL bWritePaylo
         return;
     if (bWritePayload) {
         if (CArchive* ar = UndoArchive())
-            WriteErasedBlock(*ar, c1, c2, l1, l2, pGiven ? TRUE : m_nSelEndChar == -1);
+            WriteErasedBlock(*ar, c1, c2, l1, l2, m_nSelEndChar == -1);
     }
     if (!pGiven)
         ClearSelection(FALSE);
