@@ -172,6 +172,28 @@ TEST_F(NumberDisplayTest, PercentFormulaLiteralAndErrorDisplays)
     EXPECT_TRUE(work->m_nState & LSF_NUMBER_BLANK);
 }
 
+TEST_F(NumberDisplayTest, PrevInALiteralShowsThePreviousOperandsValue)
+{
+    SetStyle(NSF_NEG_MINUS, 2);
+    {
+        LineRef a1(doc->GetLineAt(1, 1));
+        a1->m_strNumber = "12.5";
+        a1->m_nState &= ~(LSF_NUMBER_BLANK | LSF_NO_VALUE);
+        a1->m_dValue = 12.5;
+    }
+    LineRef a2(doc->GetLineAt(1, 2));
+    a2->m_strOp = "+";
+    a2->ParseOperator(FALSE);
+    a2->m_strNumber = "'prev()*2+PREV()";
+    double v = 0;
+    ASSERT_EQ(a2->EvaluateText(nullptr, nullptr, &v), -1);
+    EXPECT_TRUE(a2->m_nState & LSF_USES_PREV);
+    a2->FormatValue(v);
+    // The value is written as the work record formats it: no trailing zeros.
+    EXPECT_EQ(a2->m_strNumberDisplay, "12.5*2+12.5");
+    EXPECT_EQ(a2->m_strCommentDisplay, "=37.50");
+}
+
 TEST_F(NumberDisplayTest, PreviewSampleShowsTenDecimalsThenTheRest)
 {
     EXPECT_EQ(Show(1.0 / 3, 0, 12, 0, LSF_SAMPLE), "0.333333333312");
