@@ -229,6 +229,67 @@ TEST_F(TolvaDocTest, ErasingALineCutsItsLinksBothWays)
     EXPECT_EQ(doc.GetColumn(1)->m_pFirstLine, nullptr);
 }
 
+TEST_F(TolvaDocTest, AnErasedBlockIsWrittenInTheLinesFormat)
+{
+    CTolvaDoc doc;
+    CSheetLine* a3 = Put(doc, 1, 3, "5");
+    a3->m_strNumberDisplay = "5.00";
+    a3->m_nSerial = 1;
+    CSheetLine* user = Put(doc, 2, 8, "A3*2");
+    user->m_nState |= LSF_TEXT_CHANGED;
+    ASSERT_EQ(user->Recalculate(FIELD_NUMBER, FALSE, FALSE), -1);
+    LineRef first(doc.GetLineAt(1, 3));
+    LineRef last(doc.GetLineAt(1, 4));
+    doc.SetSelectionAnchor(first.get(), FIELD_NUMBER, 0);
+    doc.ExtendSelection(last.get(), FIELD_NUMBER, -1, FALSE, nullptr);
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        doc.WriteErasedBlock(ar, 1, 1, 3, 4, TRUE);
+        ar.Close();
+    }
+    doctest::Bytes line; // line 3 as its record writes it, line 4 is empty
+    line.W(3).D(a3->m_nState).D(0).D(0).B(0).B(a3->m_nShownDecimals).W(0).W(0).W(0).F(a3->m_dValue).W(0);
+    line.S("5").S("").S("").S("5.00").S("").S("").D(1).W(0).W(0).W(0);
+    doctest::Bytes empty;
+    CSheetLine* a4 = last.get();
+    empty.W(4).D(a4->m_nState).D(0).D(0).B(0).B(a4->m_nShownDecimals).W(0).W(0).W(0).F(0).W(0);
+    empty.S("").S("").S("").S(a4->m_strNumberDisplay.c_str()).S("").S("").D(a4->m_nSerial).W(0).W(0).W(0);
+    doctest::Bytes expected;
+    expected.D(doc.m_nDocNumber).D(0).D(1).W(1).W(1).W(3).W(4);
+    expected.W(1).Raw(line).D(0).Raw(empty).D(0).W(0xFFFF).W(0xFFFF);
+    expected.D(MakeLinePos(8, 2)).D(MakeLinePos(3, 1)).S("A3*2").D(0xFFFFFFFF);
+    expected.W(0xFFFF); // no fonts
+    EXPECT_EQ(doctest::FileBytes(f), expected.b);
+}
+
+TEST_F(TolvaDocTest, TheSelectionMovesWithItsBlock)
+{
+    CTolvaDoc doc;
+    CSheetLine* p = Put(doc, 1, 2, "12345");
+    Put(doc, 3, 5, "9");
+    CSheetLine* c = doc.GetLineAt(3, 3);
+    c->m_strComment = "note";
+    c->m_nOverrides |= LINE_COMMENT_LINE;
+    doc.ReleaseLine(c);
+    doc.SetSelectionAnchor(p, FIELD_NUMBER, 4);
+    LineRef end(doc.GetLineAt(1, 3));
+    doc.ExtendSelection(end.get(), FIELD_OPERATOR, 0, FALSE, nullptr);
+    doc.GetColumn(3)->SetDisplayOrder(FDO_NUM);
+    doc.MoveSelectionTo(3, 4);
+    // The block's top left corner moves to C4: the anchor lands on C4 (its field kept, its
+    // position held to the text there), the end on C5.
+    EXPECT_EQ(doc.m_selAnchor, MakeLinePos(4, 3));
+    EXPECT_EQ(doc.m_nSelAnchorField, FIELD_NUMBER);
+    EXPECT_EQ(doc.m_nSelAnchorChar, 0); // C4 has no text
+    EXPECT_EQ(doc.m_selEnd, MakeLinePos(5, 3));
+    EXPECT_EQ(doc.m_nSelEndField, FIELD_NUMBER); // the operator is not shown there
+    EXPECT_EQ(doc.m_nSelFirstLine, 4);
+    EXPECT_EQ(doc.m_nSelLastLine, 5);
+    doc.MoveSelectionTo(3, 2);
+    EXPECT_EQ(doc.m_nSelEndField, FIELD_COMMENT); // C3 is a comment line
+}
+
 TEST_F(TolvaDocTest, BlockMovesKeepOverlappingLinesInOrder)
 {
     struct Case {
