@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -894,7 +895,10 @@ int CSheetLine::ParseFunction(const char* pText, int b, int e, double& dValue)
         return b;
     NoteCompound();
 
-    ExprArguments args;
+    // On the heap: a reference inside an argument can re-enter the evaluator for other lines, and
+    // a frame per call level must stay small.
+    const auto pArgs = std::make_unique<ExprArguments>();
+    ExprArguments& args = *pArgs;
     const int nInside = nParen + 1;
     const SHORT r = ParseArguments(args, pText + nInside, e - 1 - nInside, pFunction->bAngle);
     if (r >= 0)
