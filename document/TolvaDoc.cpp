@@ -172,6 +172,8 @@ BOOL CTolvaDoc::OnNewDocument()
     SetTitle(title);
     if (pApp)
         ++pApp->m_nNewSheetCount;
+    // A sheet with no view yet gets its fonts now; the first view finds them made.
+    EnsureDefaultFont();
     return TRUE;
 }
 
