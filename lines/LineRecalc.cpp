@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -149,6 +150,27 @@ void NoteCircularReference(CSheetLine* pLine)
     // half-updated lines.
     rs.m_strWarning = s;
     rs.m_bWarningPending = TRUE;
+}
+
+// A line on the current path that pLine reaches through its dirty references, if any.
+CSheetLine* FindPathLineAmongReferences(CSheetLine* pLine)
+{
+    std::vector<CSheetLine*> stack{pLine};
+    std::unordered_set<CSheetLine*> seen{pLine};
+    while (!stack.empty()) {
+        CSheetLine* p = stack.back();
+        stack.pop_back();
+        for (LineRefNode* n = p->m_pReferences; n; n = n->m_pNext) {
+            CSheetLine* r = n->m_pLine;
+            if (!r || !seen.insert(r).second)
+                continue;
+            if (r->m_nRecalc & LRF_VISITING)
+                return r;
+            if (r->m_nRecalc & LRF_DIRTY)
+                stack.push_back(r);
+        }
+    }
+    return nullptr;
 }
 
 void ShowPendingWarning(CTolvaDoc* pDoc)
@@ -483,6 +505,17 @@ SHORT RecalculateNumberField(CSheetLine* self, BOOL bRepaint, BOOL bPropagate)
     RecalcState& rs = self->m_pDoc->m_recalc;
     if (self->m_nRecalc & LRF_VISITING) {
         NoteCircularReference(self);
+        return -1;
+    }
+
+    // Reading a dirty line recalculates it first, from inside the reader's evaluation; a run of
+    // such reads (a long circle, or dirty lines read before their turn) would nest once per
+    // line. Past this depth the line keeps its value and stays dirty for its own turn.
+    if (rs.m_nDepth >= RECALC_DEPTH_LIMIT) {
+        // Whether the dirty lines it reads lead back onto the path: a circle too long to meet
+        // by recursion is still reported, and its lines keep their values.
+        if (CSheetLine* pRevisit = FindPathLineAmongReferences(self))
+            NoteCircularReference(pRevisit);
         return -1;
     }
 

@@ -31,6 +31,8 @@ void RecalculateDependents(CSheetLine* pLine, BOOL bRepaint);
 
 // How deep number recalculations nest before dependents are put off.
 constexpr int RECALC_NESTING_LIMIT = 96;
+// How deep number recalculations may nest at all (reads of dirty lines included).
+constexpr int RECALC_DEPTH_LIMIT = 250;
 
 // Kinds of DetachReference.
 constexpr int DETACH_PLAIN = 3;

@@ -135,6 +135,23 @@ TEST_F(ReferenceTest, CircularReferenceWarnsOnceWithItsChainAndTheCircleKeepsIts
     EXPECT_EQ(standin::MessageBoxTexts().size(), 2u);
 }
 
+TEST_F(ReferenceTest, ACircleAsLongAsTheSheetWarnsOnceAndEnds)
+{
+    Enter(1, 1, "1");
+    char sz[16];
+    for (int i = 2; i <= SHEET_LINES; ++i) {
+        std::snprintf(sz, sizeof sz, "A%d+1", i - 1);
+        Enter(1, i, sz);
+    }
+    SetNumberText(At(1, 1), "A9999+1");
+    Commit(At(1, 1));
+    EXPECT_EQ(standin::MessageBoxTexts().size(), 1u);
+    EXPECT_EQ(doc->m_recalc.m_nDepth, 0);
+    EXPECT_TRUE(doc->m_recalc.m_deferred.empty());
+    for (int i = 1; i <= SHEET_LINES; i += 1111)
+        EXPECT_EQ(At(1, i)->m_nRecalc & LRF_VISITING, 0u) << i;
+}
+
 TEST_F(ReferenceTest, TheWarningNamesTheFocusedViewsModalBoxWhileItIsUp)
 {
     CTolvaView view;
