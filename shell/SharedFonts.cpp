@@ -183,7 +183,8 @@ MeasureContext::MeasureContext(CDC* pDC)
 
 MeasureContext::~MeasureContext()
 {
-    m_pDC->SelectObject(m_pOldFont);
+    if (m_pOldFont)
+        m_pDC->SelectObject(m_pOldFont);
     if (m_bOwn)
         m_own.DeleteDC();
 }

@@ -304,7 +304,7 @@ TEST_F(SheetFontsTest, PrinterMetricsComeFromAPdfPrinterAndAreGivenBack)
     doc.RecalcPrintMetrics(&printer);
     const SharedFontSlot& pf = *app->m_printFonts[doc.m_nDefaultFont];
     ASSERT_FALSE(pf.m_bFree);
-    printer.SelectObject(pf.m_pFont.get());
+    CFont* pOld = printer.SelectObject(pf.m_pFont.get());
     TEXTMETRIC tm{};
     printer.GetTextMetrics(&tm);
     EXPECT_EQ(doc.m_nPrintFieldMargin, tm.tmAveCharWidth);
@@ -312,7 +312,7 @@ TEST_F(SheetFontsTest, PrinterMetricsComeFromAPdfPrinterAndAreGivenBack)
     EXPECT_EQ(doc.m_nDefaultPrintWidth[FIELD_COMMENT], 12 * tm.tmAveCharWidth + 2);
     EXPECT_EQ(doc.m_nDefaultPrintLineHeight, pf.m_nLineHeight);
     EXPECT_GT(doc.m_nDefaultPrintLineHeight, doc.m_nDefaultLineHeight);
-    printer.SelectObject(static_cast<CFont*>(nullptr));
+    printer.SelectObject(pOld);
 
     doc.ReleaseAllFonts();
     doc.ReleaseAllFonts(); // a second end of printing releases nothing more
