@@ -398,10 +398,16 @@ void CSheetColumn::LayoutPrintFields()
     }
 }
 
-void CSheetColumn::AutoFitFields(BOOL)
+void CSheetColumn::AutoFitFields(BOOL bMeasure)
 {
-    // Measuring the lines' texts again is the view's work (its device context); the cached
-    // widths the lines keep are current otherwise.
+    // With a view the lines' texts are measured again; otherwise the widths they keep are
+    // current.
+    if (bMeasure && m_pDoc->GetFirstViewPosition()) {
+        for (CSheetLine* p = m_pFirstLine; p; p = p->m_pNextInColumn)
+            for (int f = 0; f < 3; ++f)
+                if (!m_nFixedWidth[f])
+                    p->m_nFieldWidth[f] = WORD(p->FieldWidth(nullptr, f, TRUE));
+    }
     for (int f = 0; f < 3; ++f) {
         if (m_nFixedWidth[f]) {
             m_nWidth[f] = m_nFixedWidth[f];
