@@ -471,11 +471,12 @@ BOOL ExprSpan::ParseLineRef()
 
 SHORT CSheetLine::ParseExpression(const char* pText, int nLength, double& dValue)
 {
-    LineEvalContext local;
+    std::optional<LineEvalContext> local;
     std::optional<LineEvalScope> scope;
     if (!m_pEval) {
-        local.pBase = pText;
-        scope.emplace(*this, &local);
+        local.emplace();
+        local->pBase = pText;
+        scope.emplace(*this, &*local);
     }
     return SHORT(ParseSpan(pText, nLength, dValue));
 }
@@ -709,14 +710,16 @@ int CSheetLine::ParseNumber(const char* pText, int b, int e, double& dValue)
                 return b;
             bPoint = bAfterSeparator = true;
             c += '.';
-            rewrites.push_back({int(pText + i - m_pEval->pBase), TolvaApp() ? TolvaApp()->m_chDecimal : '.'});
+            if (bConvert)
+                rewrites.push_back({int(pText + i - m_pEval->pBase), TolvaApp() ? TolvaApp()->m_chDecimal : '.'});
         } else if (ch == chThousands) {
             if (bPoint || bAfterSeparator)
                 return b;
             bAfterSeparator = true;
             // Grouping is dropped on conversion: the computer's thousands separator may be its
             // list separator, which would split the number into two arguments.
-            rewrites.push_back({int(pText + i - m_pEval->pBase), 0});
+            if (bConvert)
+                rewrites.push_back({int(pText + i - m_pEval->pBase), 0});
         } else {
             break;
         }
@@ -806,6 +809,13 @@ int CSheetLine::ParseReference(const char* pText, int b, int e, WORD nColumn, WO
 
 SHORT CSheetLine::ParseArguments(ExprArguments& args, const char* pText, int nLength, BOOL bAngle)
 {
+    std::optional<LineEvalContext> local;
+    std::optional<LineEvalScope> scope;
+    if (!m_pEval) {
+        local.emplace();
+        local->pBase = pText;
+        scope.emplace(*this, &*local);
+    }
     args.m_nCount = 0;
     int k = 0;
     while (k < nLength && IsBlank(pText[k]))

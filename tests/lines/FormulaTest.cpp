@@ -112,6 +112,22 @@ TEST_F(FormulaTest, ArgumentListsHoldAtMostOneHundredArguments)
     EXPECT_EQ(r.nPos, SHORT(many.find(",99,") + 1));
 }
 
+TEST_F(FormulaTest, ArgumentListsTakeTheirAngleUnits)
+{
+    ExprArguments args;
+    const char* list = "90D, 100g ,1R,180";
+    ASSERT_EQ(work->ParseArguments(args, list, int(std::strlen(list)), TRUE), OK);
+    ASSERT_EQ(args.m_nCount, 4);
+    EXPECT_DOUBLE_EQ(args.m_dValues[0], kPi / 2);
+    EXPECT_DOUBLE_EQ(args.m_dValues[1], kPi / 2);
+    EXPECT_DOUBLE_EQ(args.m_dValues[2], 1);
+    EXPECT_DOUBLE_EQ(args.m_dValues[3], kPi);
+    // Without angles a unit letter is no number; an empty argument is marked, not an error here.
+    const char* plain = "1,,2D";
+    EXPECT_EQ(work->ParseArguments(args, plain, int(std::strlen(plain)), FALSE), 3);
+    EXPECT_TRUE(args.m_bEmpty[1]);
+}
+
 TEST_F(FormulaTest, TapeParenthesesAndTheirBalance)
 {
     struct Row {
