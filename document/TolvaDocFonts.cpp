@@ -447,8 +447,9 @@ void CTolvaDoc::ApplyFontToSelection(CSheetLine* pLine, CFontChange change, BOOL
     // change gives it a font of its own. Where it would not, no line is made there: whole columns
     // stay as sparse as they were.
     BOOL bFillEmpty = FALSE;
+    WORD nFresh = 0;
     if (!change.m_nDefaultFont) {
-        const WORD nFresh = MakeChangedFont(this, m_nDefaultFont, change);
+        nFresh = MakeChangedFont(this, m_nDefaultFont, change);
         bFillEmpty = nFresh != 0 && nFresh != m_nDefaultFont;
     }
 
@@ -487,7 +488,10 @@ void CTolvaDoc::ApplyFontToSelection(CSheetLine* pLine, CFontChange change, BOOL
                 nHighestChangedRow = std::max<int>(nHighestChangedRow, p->m_nLineNo);
             }
         };
-        if (bFillEmpty) {
+        BOOL bFillColumn = FALSE;
+        for (int f = 0; f < FIELD_COUNT; ++f)
+            bFillColumn |= bFillEmpty && bFields[f] && pColumn->m_bFieldShown[f];
+        if (bFillColumn) {
             LineRef hold(pColumn->GetLine(nFirstLine));
             while (hold) {
                 CSheetLine* p = hold.get();
@@ -510,6 +514,8 @@ void CTolvaDoc::ApplyFontToSelection(CSheetLine* pLine, CFontChange change, BOOL
         if (bBlock && bColumnChanged)
             pColumn->AutoFitFields(TRUE);
     }
+    // When no field could take the font (none of them shown), the look-up holds nothing.
+    FreeUnusedScreenFont(nFresh);
     (void)nLowestChangedRow;
     (void)nHighestChangedRow;
     if (bAnyChange)

@@ -158,6 +158,16 @@ SharedFontSlot* ScreenFontSlot(WORD nSlot)
     return pApp && ValidSlot(nSlot) ? pApp->m_screenFonts[nSlot] : nullptr;
 }
 
+void FreeUnusedScreenFont(WORD nSlot)
+{
+    SharedFontSlot* pSlot = ScreenFontSlot(nSlot);
+    if (pSlot && !pSlot->m_bFree && pSlot->m_nUseCount <= 0) {
+        pSlot->m_nUseCount = 0;
+        pSlot->m_bFree = 1;
+        pSlot->m_pFont.reset();
+    }
+}
+
 SharedFontSlot* PrintFontSlot(WORD nSlot)
 {
     CTolvaApp* pApp = TolvaApp();

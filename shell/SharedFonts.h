@@ -44,6 +44,10 @@ int MeasureFontDescent(CDC* pDC, CFont* pFont);
 // of a sheet is built with, so that look-ups and creation agree to the pixel.
 LONG CharacterHeight(int nPoints, int nDpi, int nZoom);
 
+// A slot found or made for a look-up that nobody then took a use of is freed again, so a
+// look-up alone never holds a slot.
+void FreeUnusedScreenFont(WORD nSlot);
+
 // The screen or printer slot i of the current application, or nullptr.
 SharedFontSlot* ScreenFontSlot(WORD nSlot);
 SharedFontSlot* PrintFontSlot(WORD nSlot);

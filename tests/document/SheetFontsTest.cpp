@@ -247,6 +247,15 @@ TEST_F(SheetFontsTest, FontsOverABlockOfEmptyPlacesStoreLinesOnlyWhereTheFontDif
     doc.ApplyFontToSelection(nullptr, Bold(0), FALSE, TRUE, FALSE);
     EXPECT_EQ(doc.LinesInUse(), 0) << "back on the default font, the lines hold nothing";
     EXPECT_EQ(doc.m_nFontUses[bold], 1);
+
+    // A field the column does not show takes no font: no line, and the look-up holds no slot.
+    doc.GetColumn(2)->SetDisplayOrder(FDO_NUM);
+    const int slots = SlotsInUse();
+    CFontChange huge;
+    huge.m_nPoints = 40;
+    doc.ApplyFontToSelection(nullptr, huge, TRUE, FALSE, TRUE);
+    EXPECT_EQ(doc.LinesInUse(), 0);
+    EXPECT_EQ(SlotsInUse(), slots);
 }
 
 TEST_F(SheetFontsTest, WholeColumnsCountMoreUsesThanSixteenBitsHold)
