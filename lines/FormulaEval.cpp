@@ -156,6 +156,7 @@ struct LineEvalContext {
     LineEvalContext() { BuildCharClasses(classes); }
     const char* pBase = nullptr; // the number text's first byte, for the conversion's rewrites
     int nDepth = 0;
+    int nArgumentDepth = 0; // argument lists being read
     BYTE classes[256];
     struct Rewrite {
         int nAt;
@@ -716,10 +717,14 @@ int CSheetLine::ParseNumber(const char* pText, int b, int e, double& dValue)
             if (bPoint || bAfterSeparator)
                 return b;
             bAfterSeparator = true;
-            // Grouping is dropped on conversion: the computer's thousands separator may be its
-            // list separator, which would split the number into two arguments.
-            if (bConvert)
-                rewrites.push_back({int(pText + i - m_pEval->pBase), 0});
+            // Inside an argument list, grouping is dropped on conversion when the computer's
+            // thousands separator is its list separator: it would split the number in two.
+            if (bConvert) {
+                const CTolvaApp* pApp = TolvaApp();
+                const char chNew = pApp ? pApp->m_chThousands : ',';
+                const bool bSplits = m_pEval->nArgumentDepth > 0 && chNew == (pApp ? pApp->m_chList : ',');
+                rewrites.push_back({int(pText + i - m_pEval->pBase), bSplits ? char(0) : chNew});
+            }
         } else {
             break;
         }
@@ -825,6 +830,11 @@ SHORT CSheetLine::ParseArguments(ExprArguments& args, const char* pText, int nLe
 
     const char chList = SheetList();
     const double dPi = Pi();
+    struct ArgumentDepth {
+        int& n;
+        explicit ArgumentDepth(int& r) : n(r) { ++n; }
+        ~ArgumentDepth() { --n; }
+    } argumentDepth(m_pEval->nArgumentDepth);
     int nArgStart = 0;
     while (true) {
         // The argument runs to the next list separator outside nested parentheses.
@@ -925,6 +935,14 @@ int CSheetLine::ParseFunction(const char* pText, int b, int e, double& dValue)
         return -1;
 
     const double* a = args.m_dValues;
+    // A value that cannot be shown (from the magnitude guard or an overflow) stays one, whatever
+    // the function would make of it.
+    for (int i = 0; i < args.m_nCount; ++i) {
+        if (std::isnan(a[i])) {
+            dValue = a[i];
+            return -1;
+        }
+    }
     const double x = a[0];
     const double dPi = Pi();
     const double kDegrees = 180 / dPi, kGradians = 200 / dPi;

@@ -99,6 +99,11 @@ TEST_F(FormulaTest, EveryFunctionWithItsArgumentRulesAndDomain)
     const Result big = Eval("FACT(200)");
     EXPECT_EQ(big.nPos, OK);
     EXPECT_FALSE(std::isfinite(big.dValue));
+    for (const char* text : {"FACT(1e308)", "MAX(1,1e308)", "LT(1,2,3,1e308)"}) {
+        const Result r2 = Eval(text);
+        EXPECT_EQ(r2.nPos, OK) << text;
+        EXPECT_TRUE(std::isnan(r2.dValue)) << text;
+    }
 }
 
 TEST_F(FormulaTest, ArgumentListsHoldAtMostOneHundredArguments)
@@ -292,8 +297,11 @@ TEST_F(FormulaTest, ConvertSeparatorsRewritesAnOldSheetsNumbers)
         const char* before;
         const char* after;
     };
-    for (const Row& r : {Row{"1.234,5", "1234.5"}, Row{"MIN(1.234;5)", "MIN(1234,5)"},
-                         Row{"2,5*A1+MAX(1;2,25)", "2.5*A1+MAX(1,2.25)"}, Row{"'3,5", "'3.5"}}) {
+    // Grouping stays, except inside argument lists, where the computer's thousands separator
+    // would be read as its list separator.
+    for (const Row& r : {Row{"1.234,5", "1,234.5"}, Row{"MIN(1.234;5)", "MIN(1234,5)"},
+                         Row{"2,5*A1+MAX(1;2,25)", "2.5*A1+MAX(1,2.25)"}, Row{"'3,5", "'3.5"},
+                         Row{"1.000+SQRT(1.000.000)", "1,000+SQRT(1000000)"}}) {
         doc->m_bConvertedOnLoad = FALSE;
         work->m_strNumber = r.before;
         EXPECT_EQ(work->ConvertSeparators(), OK) << r.before;
