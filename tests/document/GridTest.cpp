@@ -132,6 +132,23 @@ TEST_F(GridTest, RowsAbove100AreFreedWithTheirLastLineAndTheFirst100Stay)
     EXPECT_EQ(doc->RowsInUse(), 1); // rows are made when first asked for; row 50 stays
 }
 
+TEST_F(GridTest, WithoutMemoryNothingHalfMadeIsLinked)
+{
+    memory.FailAll();
+    EXPECT_THROW(doc->GetLineAt(1, 5), CMemoryException); // no row block
+    memory.Reset();
+    doc->ReleaseRow(doc->GetRow(5));
+    memory.FailAll();
+    EXPECT_THROW(doc->GetLineAt(1, 5), CMemoryException); // a row, but no line block
+    memory.Reset();
+    EXPECT_EQ(doc->GetColumn(1)->m_pFirstLine, nullptr);
+    EXPECT_EQ(doc->FindRow(5)->m_pFirstLine, nullptr);
+    EXPECT_EQ(doc->FindRow(5)->m_nUseCount, 0);
+    EXPECT_EQ(doc->LinesInUse(), 0);
+    LineRef p(doc->GetLineAt(1, 5));
+    EXPECT_TRUE(p);
+}
+
 TEST_F(GridTest, PlacesOutsideTheSheetAreNeverMade)
 {
     EXPECT_EQ(doc->GetColumn(0), nullptr);
