@@ -15,6 +15,7 @@
 
 #include <platform/archive.h>
 #include <platform/file.h>
+#include <platform/msgbox.h>
 
 #include <algorithm>
 #include <cstring>
@@ -30,9 +31,6 @@ constexpr int MAX_FACE_NAME = 31;
 constexpr int MAX_FONT_POINTS = 1638;
 constexpr int MAX_FONT_WEIGHT = 1000;
 constexpr UINT SEPARATOR_MESSAGE_ID = 61227;
-// The message box's OK/Cancel style and its Cancel answer.
-constexpr UINT kOkCancel = 0x1;
-constexpr int kCancel = 2;
 // No sheet of 26 x 9999 lines comes near this; a larger file is not one of ours.
 constexpr std::size_t MAX_SHEET_FILE = std::size_t(1) << 30;
 
@@ -329,7 +327,7 @@ void ReadSheet(CTolvaDoc& doc, CArchive& ar, const CString& strFileName)
         strName.MakeUpper();
         CString strBody;
         strBody.Format(strFormat.c_str(), doc.m_chThousands, doc.m_chDecimal, chThousands, chDecimal);
-        if (AfxMessageBox((strName + strBody).c_str(), kOkCancel | MB_ICONEXCLAMATION) == kCancel) {
+        if (AfxMessageBox((strName + strBody).c_str(), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL) {
             doc.m_bLoadAborted = TRUE;
             AfxThrowUserException();
         }
@@ -399,13 +397,6 @@ void WriteSheet(CTolvaDoc& doc, CArchive& ar)
     ar << END_OF_LIST;
 }
 
-CString BaseName(LPCTSTR lpszPathName)
-{
-    const char* psz = lpszPathName ? lpszPathName : "";
-    const char* slash = std::strrchr(psz, '/');
-    return CString(slash ? slash + 1 : psz);
-}
-
 } // namespace
 
 void CTolvaDoc::Serialize(CArchive& ar)
@@ -446,65 +437,13 @@ void CTolvaDoc::DiscardLoadedLines()
     m_nUsedColumns = 1;
 }
 
+// Opening and saving go through the layer's document steps: the file is opened (and saved
+// atomically, beside the target, renamed over it only when the whole sheet is written), Serialize
+// runs, and a failure is told to the user, except the reader's own boxes (CUserException).
 BOOL CTolvaDoc::LoadSheetFile(LPCTSTR lpszPathName)
 {
-    CFile file;
-    CFileException fe(CFileException::none, CString(lpszPathName ? lpszPathName : ""));
-    if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &fe)) {
-        CString msg;
-        msg.Format("Cannot open the TolvaSheet %s.\n%s", BaseName(lpszPathName).c_str(), fe.what());
-        AfxMessageBox(msg.c_str(), MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    try {
-        CArchive ar(&file, CArchive::load);
-        ar.m_pDocument = this;
-        Serialize(ar);
-        ar.Close();
-    } catch (const CUserException&) {
-        return FALSE; // the reader has told the user already
-    } catch (const CException& e) {
-        CString msg;
-        msg.Format("The TolvaSheet %s cannot be opened: it is damaged or is not a TolvaSheet.\n%s",
-                   BaseName(lpszPathName).c_str(), e.what());
-        AfxMessageBox(msg.c_str(), MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    return TRUE;
+    m_bLoadAborted = FALSE;
+    return COleServerDoc::OnOpenDocument(lpszPathName) && !m_bLoadAborted;
 }
 
-BOOL CTolvaDoc::SaveSheetFile(LPCTSTR lpszPathName)
-{
-    // The sheet goes to a temporary file beside the target, which takes the target's place only
-    // when the whole sheet is written: a failed save leaves the old file as it was.
-    CAtomicFile file;
-    CFileException fe(CFileException::none, CString(lpszPathName ? lpszPathName : ""));
-    if (!file.Open(lpszPathName, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &fe)) {
-        CString msg;
-        msg.Format("Cannot save the TolvaSheet %s.\n%s", BaseName(lpszPathName).c_str(), fe.what());
-        AfxMessageBox(msg.c_str(), MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    try {
-        {
-            CArchive ar(&file, CArchive::store);
-            ar.m_pDocument = this;
-            try {
-                Serialize(ar);
-                ar.Close();
-            } catch (...) {
-                ar.Abort();
-                throw;
-            }
-        }
-        file.Close();
-    } catch (const CException& e) {
-        file.Abort();
-        CString msg;
-        msg.Format("The TolvaSheet %s could not be saved; the file on disk is unchanged.\n%s",
-                   BaseName(lpszPathName).c_str(), e.what());
-        AfxMessageBox(msg.c_str(), MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
-    return TRUE;
-}
+BOOL CTolvaDoc::SaveSheetFile(LPCTSTR lpszPathName) { return COleServerDoc::OnSaveDocument(lpszPathName); }
