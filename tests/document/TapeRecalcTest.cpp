@@ -277,3 +277,33 @@ TEST_F(TapeFailureTest, ABalanceFromOutsideOpensNoMoreLevelsThanItsTextHolds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TapeFailureTest, AProbeKeepsItsTraceWhenAPrevLineChangesAnotherTape)
+{
+    Enter(1, 1, "4");
+    Enter(1, 2, "1", "+");
+    Enter(1, 3, "PREV()*10");
+    Enter(1, 4, "2", "+");
+    Type(1, 5, "=", "");
+    Enter(2, 1, "A3+1");
+    Enter(2, 2, "5", "+");
+    Type(2, 3, "=", "");
+    doc->RecalculateTape(At(2, 1), FALSE);
+    ASSERT_DOUBLE_EQ(At(2, 3)->m_dValue, 16);
+
+    // The number above the PREV line changes; the probe re-evaluates the PREV line, whose
+    // dependent recalculates column B's tape in the middle of the probe.
+    SetNumberText(At(1, 2), "2");
+    Commit(At(1, 2), FALSE);
+    doc->m_pTraceLine = At(1, 4);
+    EXPECT_EQ(doc->RecalculateTape(At(1, 1), FALSE), 0);
+    doc->m_pTraceLine = nullptr;
+    EXPECT_DOUBLE_EQ(doc->m_dTraceValue, 22);
+    EXPECT_DOUBLE_EQ(doc->m_dTracePrevValue, 20);
+    EXPECT_TRUE(doc->m_bTraceReached);
+    EXPECT_DOUBLE_EQ(At(2, 3)->m_dValue, 26);
+}
+
+} // namespace
