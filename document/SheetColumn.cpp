@@ -400,9 +400,9 @@ void CSheetColumn::LayoutPrintFields()
 
 void CSheetColumn::AutoFitFields(BOOL bMeasure)
 {
-    // With a view the lines' texts are measured again; otherwise the widths they keep are
-    // current.
-    if (bMeasure && m_pDoc->GetFirstViewPosition()) {
+    // The lines' texts are measured again (through the first view's context, or a
+    // screen-compatible one for a sheet without a view, so a zoom reaches every sheet).
+    if (bMeasure) {
         for (CSheetLine* p = m_pFirstLine; p; p = p->m_pNextInColumn)
             for (int f = 0; f < 3; ++f)
                 if (!m_nFixedWidth[f])
