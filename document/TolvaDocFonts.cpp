@@ -531,6 +531,9 @@ int CTolvaDoc::SetZoom(WORD nPercent)
     nPercent = std::clamp<WORD>(nPercent, MIN_ZOOM, MAX_ZOOM);
     SetModifiedFlag(TRUE);
     m_nZoom = nPercent;
+    // A sheet without fonts yet makes them at the new size.
+    if (!ScreenFontSlot(m_nDefaultFont))
+        return EnsureDefaultFont();
     CTolvaApp* pApp = TolvaApp();
     MeasureContext dc;
 

@@ -148,6 +148,9 @@ TEST_F(SheetFontsTest, ZoomRescalesEveryFontAndFixedWidthAndComesBack)
     col->ScaleFixedWidths(100, 96);
     const int sheetUses = SheetUses(doc), sharedUses = SharedUses();
     const SHORT header = doc.m_nHeaderHeight, lineHeight = doc.m_nDefaultLineHeight;
+    CSheetColumn* autoCol = doc.GetColumn(3);
+    Line(doc, 3, 1, "1234567890")->UpdateDisplay(FIELD_NUMBER, FALSE);
+    const SHORT autoWidth = autoCol->m_nWidth[FIELD_NUMBER];
     const WORD def = doc.m_nDefaultFont;
 
     struct Step {
@@ -165,6 +168,7 @@ TEST_F(SheetFontsTest, ZoomRescalesEveryFontAndFixedWidthAndComesBack)
         EXPECT_EQ(Slot(doc.m_nDefaultFont).m_logFont.lfHeight, CharacterHeight(10, 96, s.zoom));
         EXPECT_EQ(SheetUses(doc), sheetUses);
         if (s.zoom == 200) {
+            EXPECT_GT(autoCol->m_nWidth[FIELD_NUMBER], autoWidth + autoWidth / 2);
             EXPECT_GT(doc.m_nHeaderHeight, header);
             EXPECT_GT(doc.m_nDefaultLineHeight, lineHeight);
         }
@@ -173,8 +177,18 @@ TEST_F(SheetFontsTest, ZoomRescalesEveryFontAndFixedWidthAndComesBack)
     EXPECT_EQ(p->m_nFont[FIELD_NUMBER], f14);
     EXPECT_EQ(doc.m_nHeaderHeight, header);
     EXPECT_EQ(doc.m_nDefaultLineHeight, lineHeight);
+    EXPECT_EQ(autoCol->m_nWidth[FIELD_NUMBER], autoWidth);
     EXPECT_EQ(SharedUses(), sharedUses);
     EXPECT_EQ(SlotsInUse(), 4) << "the zoomed fonts were all freed again";
+}
+
+TEST_F(SheetFontsTest, ZoomingASheetWithoutFontsMakesThemAtTheNewSize)
+{
+    CTolvaDoc doc;
+    ASSERT_EQ(doc.SetZoom(150), 1);
+    EXPECT_EQ(Slot(doc.m_nDefaultFont).m_logFont.lfHeight, -20);
+    EXPECT_EQ(doc.SetZoom(10), 1);
+    EXPECT_EQ(doc.m_nZoom, 50) << "held to the zooms the view offers";
 }
 
 TEST_F(SheetFontsTest, AnExhaustedSlotBudgetBeepsAndKeepsEveryFieldOnARealFont)
