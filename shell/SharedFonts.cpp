@@ -174,20 +174,35 @@ SharedFontSlot* PrintFontSlot(WORD nSlot)
     return pApp && ValidSlot(nSlot) ? pApp->m_printFonts[nSlot] : nullptr;
 }
 
-MeasureContext::MeasureContext(CDC* pDC)
+namespace {
+
+// One screen-compatible context serves every measure made without a view: lines are measured
+// on every display change, and a context per measure would cost more than the measuring. It
+// lives to the end of the program (a context may not outlive the toolkit it draws with).
+CDC* SharedMeasureDC()
 {
-    if (pDC) {
-        m_pDC = pDC;
-    } else if (m_own.CreateCompatibleDC(nullptr)) {
-        m_pDC = &m_own;
-        m_bOwn = TRUE;
-    } else {
-        // Measuring without any context cannot happen on this layer; the screen DC is the
-        // last resort so that callers never see a null context.
-        m_own.CreateDC("DISPLAY", nullptr, nullptr, nullptr);
-        m_pDC = &m_own;
-        m_bOwn = TRUE;
-    }
+    static CDC* s_pDC = [] {
+        CDC* pDC = new CDC;
+        if (!pDC->CreateCompatibleDC(nullptr))
+            pDC->CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+        // A font of its own stays selected between measures, so the font a measure restores is
+        // never one that a slot has freed meanwhile.
+        static CFont s_neutral;
+        LOGFONT lf{};
+        lf.lfHeight = -13;
+        lf.lfWeight = FW_NORMAL;
+        std::strncpy(lf.lfFaceName, "Arial", LF_FACESIZE - 1);
+        s_neutral.CreateFontIndirect(&lf);
+        pDC->SelectObject(&s_neutral);
+        return pDC;
+    }();
+    return s_pDC;
+}
+
+} // namespace
+
+MeasureContext::MeasureContext(CDC* pDC) : m_pDC(pDC ? pDC : SharedMeasureDC())
+{
     m_pOldFont = m_pDC->GetCurrentFont();
 }
 
@@ -195,8 +210,6 @@ MeasureContext::~MeasureContext()
 {
     if (m_pOldFont)
         m_pDC->SelectObject(m_pOldFont);
-    if (m_bOwn)
-        m_own.DeleteDC();
 }
 
 // ---- the application's tables -----------------------------------------------------------------

@@ -52,8 +52,8 @@ void FreeUnusedScreenFont(WORD nSlot);
 SharedFontSlot* ScreenFontSlot(WORD nSlot);
 SharedFontSlot* PrintFontSlot(WORD nSlot);
 
-// A device context for measuring when no view lends one: compatible with the screen, at the
-// screen's resolution. Holds the caller's font selection only while it lives.
+// The context to measure with: the one given, or when no view lends one a screen-compatible
+// context at the screen's resolution. The font selected on entry is selected again on exit.
 class MeasureContext {
 public:
     explicit MeasureContext(CDC* pDC = nullptr);
@@ -65,7 +65,5 @@ public:
 
 private:
     CDC* m_pDC = nullptr;
-    CDC m_own;
     CFont* m_pOldFont = nullptr;
-    BOOL m_bOwn = FALSE;
 };
