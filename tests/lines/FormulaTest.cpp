@@ -1,5 +1,7 @@
 #include "LinesFixture.h"
 
+#include <document/LineHandleTable.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -238,6 +240,30 @@ TEST_F(FormulaTest, ReferencesWrittenAsText)
     EXPECT_TRUE(work->m_nRecalc & LRF_REF_ERROR);
     EXPECT_EQ(Eval("A73+1").nPos, OK);
     EXPECT_FALSE(work->m_nRecalc & LRF_REF_ERROR);
+}
+
+TEST_F(FormulaTest, TokensNameTheirLineUntilItIsGone)
+{
+    CSheetLine* b7 = Put(2, 7, 3);
+    char token[LINE_REF_TOKEN_LENGTH];
+    EncodeLineRefToken(doc->GetLineHandle(b7), token);
+    const std::string text = "(2*" + std::string(token, LINE_REF_TOKEN_LENGTH) + ")%";
+    work->m_strNumber = CString(text);
+    double v = 0;
+    EXPECT_EQ(work->EvaluateText(nullptr, nullptr, &v), OK);
+    EXPECT_DOUBLE_EQ(v, 0.06);
+    EXPECT_TRUE(work->m_nState & LSF_PERCENT);
+    // Its line emptied and freed: the token names nothing and fails at its term.
+    {
+        LineRef line(doc->GetLineAt(2, 7));
+        line->m_strNumber.Empty();
+        line->m_nState |= LSF_NUMBER_BLANK;
+    }
+    work->m_strNumber = CString(text);
+    EXPECT_EQ(work->EvaluateText(nullptr, nullptr, &v), 3);
+    // A token cut short is no token.
+    work->m_strNumber = CString(text.substr(0, 6));
+    EXPECT_GE(work->EvaluateText(nullptr, nullptr, &v), 0);
 }
 
 TEST_F(FormulaTest, ScanModeStopsAtTheFirstTextReference)
