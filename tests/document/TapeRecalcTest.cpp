@@ -1,6 +1,7 @@
 #include "document/TapeSheet.h"
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,40 @@ TEST_F(TapeFailureTest, AProbeKeepsItsTraceWhenAPrevLineChangesAnotherTape)
     EXPECT_DOUBLE_EQ(doc->m_dTracePrevValue, 20);
     EXPECT_TRUE(doc->m_bTraceReached);
     EXPECT_DOUBLE_EQ(At(2, 3)->m_dValue, 26);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TapeFailureTest, RandomTapesEndWithTheirCodesAndLeaveNoFlag)
+{
+    static const char* const kOps[] = {"", "+", "-", "*", "/", "=", "X", "//", "^", "ROOT"};
+    static const char* const kNumbers[] = {"",    "0",    "2",     "-3",       "10%",    "(4",   "((1",
+                                           "5)",  "6))",  "1e308", "PREV()",   "1/0",    "A1*2", "  ",
+                                           "7.5", "(2)", "-0.5",  "PREV()+1", "((3))", "9)))"};
+    std::mt19937 rng(7);
+    for (int t = 0; t < 150; ++t) {
+        held.clear();
+        doc = std::make_unique<CTolvaDoc>();
+        const int n = 2 + int(rng() % 30);
+        for (int i = 1; i <= n; ++i) {
+            const char* op = kOps[rng() % 10];
+            CSheetLine* p = Type(2, i, op, kNumbers[rng() % 20], rng() % 5 == 0 ? "note" : "");
+            if (!p->IsResultLine())
+                Commit(p, FALSE);
+        }
+        CSheetLine* probe = rng() % 3 == 0 ? At(2, 1 + int(rng() % n)) : nullptr;
+        doc->m_pTraceLine = probe;
+        doc->RecalculateTape(At(2, 1 + int(rng() % n)), FALSE);
+        doc->m_pTraceLine = nullptr;
+        const WORD e = doc->m_nTapeError;
+        EXPECT_TRUE(e == 0 || (e >= 8500 && e <= 8511 && e != 8503 && e != 8505 && e != 8506 && e != 8509)) << e;
+        for (int i = 1; i <= n; ++i)
+            ASSERT_EQ(At(2, i)->m_nRecalc & (LRF_IN_TAPE | LRF_TAPE_REEVAL | LRF_VISITING | LRF_MARKING), 0u)
+                << "tape " << t << " line " << i;
+        EXPECT_EQ(doc->m_recalc.m_nScopes, 0);
+    }
 }
 
 } // namespace
