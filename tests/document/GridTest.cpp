@@ -171,14 +171,23 @@ TEST_F(GridTest, InsertingShiftsEveryLaterLinePastGaps)
     Put(1, 7, "7");
     Put(1, 20, "20");
     Put(2, 7, "other column");
+    CSheetLine* comment = doc->GetLineAt(1, 9);
+    comment->m_strComment = "a comment line";
+    doc->FindRow(9)->Unlink(comment);
+    comment->m_nOverrides |= LINE_COMMENT_LINE;
+    doc->FindRow(9)->InsertSorted(comment);
+    doc->ReleaseLine(comment);
+    EXPECT_EQ(doc->FindRow(9)->m_nCommentLines, 1);
     LineRef after(doc->GetLineAt(1, 2));
     LineRef added(doc->GetColumn(1)->InsertLine(after.get(), " + ", FALSE, FALSE));
     ASSERT_TRUE(added);
     EXPECT_EQ(added->m_nLineNo, 3);
     EXPECT_EQ(added->m_nUseCount, 1);
     EXPECT_EQ(added->m_nOp, LINEOP_ADD);
-    EXPECT_EQ(Numbers(1), (std::vector<int>{2, 3, 4, 8, 21}));
+    EXPECT_EQ(Numbers(1), (std::vector<int>{2, 3, 4, 8, 10, 21}));
     EXPECT_EQ(Numbers(2), (std::vector<int>{7}));
+    EXPECT_EQ(doc->FindRow(9)->m_nCommentLines, 0); // the row counts follow the comment line
+    EXPECT_EQ(doc->FindRow(10)->m_nCommentLines, 1);
     EXPECT_TRUE(doc->IsModified());
     ExpectRowsConsistent(1);
     ExpectRowsConsistent(2);
@@ -194,7 +203,7 @@ TEST_F(GridTest, InsertingShiftsEveryLaterLinePastGaps)
     LineRef top(doc->GetColumn(1)->InsertLine(nullptr, "", FALSE, FALSE));
     ASSERT_TRUE(top);
     EXPECT_EQ(top->m_nLineNo, 1);
-    EXPECT_EQ(Numbers(1), (std::vector<int>{1, 3, 4, 5, 9, 22}));
+    EXPECT_EQ(Numbers(1), (std::vector<int>{1, 3, 4, 5, 9, 11, 22}));
     EXPECT_EQ(user->RenderedNumberText(), "A9*2");
 }
 
