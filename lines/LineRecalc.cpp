@@ -225,8 +225,9 @@ void DrainDeferred(CTolvaDoc* pDoc)
         ++pLine->m_nUseCount;
         LineRef hold(pLine);
         const double dOld = pLine->m_dValue;
+        const CString strOld = pLine->m_strNumberDisplay;
         pLine->Recalculate(FIELD_NUMBER, item.bRepaint, TRUE);
-        if (!SameValue(dOld, pLine->m_dValue))
+        if (!SameValue(dOld, pLine->m_dValue) || strOld != pLine->m_strNumberDisplay)
             pLine->UpdateDisplay(FIELD_NUMBER, item.bRepaint);
     }
     rs.m_deferred.clear();
@@ -354,8 +355,9 @@ void RecalculateDependents(CSheetLine* pLine, BOOL bRepaint)
         ++pDep->m_nUseCount;
         LineRef hold(pDep);
         const double dOld = pDep->m_dValue;
+        const CString strOld = pDep->m_strNumberDisplay;
         pDep->Recalculate(FIELD_NUMBER, bRepaint, TRUE);
-        if (!SameValue(dOld, pDep->m_dValue))
+        if (!SameValue(dOld, pDep->m_dValue) || strOld != pDep->m_strNumberDisplay)
             pDep->UpdateDisplay(FIELD_NUMBER, bRepaint);
     }
 }
