@@ -336,6 +336,12 @@ TEST_F(SheetFontsTest, PrinterMetricsComeFromAPdfPrinterAndAreGivenBack)
     EXPECT_EQ(doc.m_nDefaultPrintLineHeight, pf.m_nLineHeight);
     EXPECT_GT(doc.m_nDefaultPrintLineHeight, doc.m_nDefaultLineHeight);
     printer.SelectObject(pOld);
+    CSheetLine* p = Line(doc, 1, 1, "1234567890123");
+    const SHORT w = p->PrintFieldWidth(&printer, FIELD_NUMBER);
+    EXPECT_EQ(w, p->GetPrintTextWidth(&printer, FIELD_NUMBER) + 2 * doc.m_nPrintFieldMargin + 2);
+    EXPECT_GT(w, doc.m_nDefaultPrintWidth[FIELD_NUMBER]);
+    EXPECT_GT(w, p->FieldWidth(nullptr, FIELD_NUMBER, TRUE));
+    EXPECT_GE(p->GetPrintUnderlineThickness(), 1);
 
     doc.ReleaseAllFonts();
     doc.ReleaseAllFonts(); // a second end of printing releases nothing more
