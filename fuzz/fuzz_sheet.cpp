@@ -26,7 +26,6 @@ CTolvaApp* g_pApp = nullptr;
 BOOL Read(CTolvaDoc& doc, std::vector<BYTE>& bytes)
 {
     CMemFile file(bytes.empty() ? nullptr : bytes.data(), UINT(bytes.size()), 0);
-    file.SetFilePath("fuzz.tlv");
     try {
         CArchive ar(&file, CArchive::load);
         ar.m_pDocument = &doc;

@@ -1,6 +1,7 @@
 #include "document/TapeSheet.h"
 
 #include <document/LineRef.h>
+#include <lines/LineRecalc.h>
 #include <lines/SheetLine.h>
 #include <shell/SharedFonts.h>
 
@@ -88,6 +89,16 @@ std::string Difference(const std::vector<BYTE>& a, const std::vector<BYTE>& b)
     return s;
 }
 
+// A memory file that answers with a file's name, as the reader's question shows it.
+class NamedMemFile : public CMemFile {
+public:
+    NamedMemFile(std::vector<BYTE>& bytes, const char* pszName)
+        : CMemFile(bytes.empty() ? nullptr : bytes.data(), UINT(bytes.size()), 0)
+    {
+        m_strFileName = pszName;
+    }
+};
+
 class SheetFileTest : public TapeSheet {
 protected:
     static std::vector<BYTE> Save(CTolvaDoc& d)
@@ -105,8 +116,7 @@ protected:
     // *pWhat).
     static BOOL Load(CTolvaDoc& d, std::vector<BYTE> bytes, std::string* pWhat = nullptr)
     {
-        CMemFile mem(bytes.empty() ? nullptr : bytes.data(), UINT(bytes.size()), 0);
-        mem.SetFilePath("/home/u/budget.tlv");
+        NamedMemFile mem(bytes, "/home/u/budget.tlv");
         try {
             CArchive ar(&mem, CArchive::load);
             ar.m_pDocument = &d;
@@ -225,6 +235,33 @@ TEST_F(SheetFileTest, ASheetWithTapesReferencesStylesAndFontsIsWrittenInTheFileL
     EXPECT_TRUE(b1Back->m_nState & LSF_REFS_ENCODED);
     EXPECT_EQ(b1Back->RenderedNumberText(), "A1*2");
     EXPECT_EQ(b1Back->m_nFont[FIELD_NUMBER], nSlot);
+}
+
+TEST_F(SheetFileTest, AReferenceToACutLineIsSavedAsTextBetweenTheCutAndThePaste)
+{
+    Enter(1, 5, "3");
+    CSheetLine* a5 = doc->GetLineAt(1, 5);
+    held.clear();
+    CSheetLine* b1 = At(2, 1);
+    ASSERT_EQ(Enter(2, 1, "A5*2"), -1);
+    doc->NoteMaxExtents(5, 2);
+    // The cut, as the block writer and the removal of the cut lines leave the sheet.
+    b1->MarkReferenceCut(a5);
+    b1->DetachReference(a5, DETACH_CUT, TRUE, FALSE, FALSE);
+    a5->RemoveDependent(b1);
+    SetNumberText(a5, "");
+    a5->m_strNumberDisplay.Empty();
+    doc->ReleaseLine(a5);
+
+    std::vector<BYTE> bytes = Save(*doc);
+    // B1's record carries the reference as the place it was cut from, never as a token.
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("\x04" "A5*2"), std::string::npos);
+    CTolvaDoc back;
+    ASSERT_TRUE(Load(back, bytes));
+    LineRef b1Back(back.GetLineAt(2, 1));
+    EXPECT_TRUE(b1Back->m_nState & LSF_REFS_ENCODED);
+    EXPECT_EQ(b1Back->RenderedNumberText(), "A5*2");
 }
 
 TEST_F(SheetFileTest, SeparatorsAreDerivedAndAMismatchAsksBeforeConverting)
