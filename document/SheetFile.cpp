@@ -318,35 +318,42 @@ void ReadSheet(CTolvaDoc& doc, CArchive& ar, const CString& strFileName)
 
     char chDecimal, chThousands, chList;
     ComputerSeparators(doc, chDecimal, chThousands, chList);
-    BOOL bConvert = FALSE;
-    if (doc.m_chDecimal != chDecimal || doc.m_chThousands != chThousands) {
-        CString strFormat;
-        if (!strFormat.LoadString(SEPARATOR_MESSAGE_ID))
-            strFormat = kSeparatorMessage;
-        CString strName = strFileName;
-        strName.MakeUpper();
-        CString strBody;
-        strBody.Format(strFormat.c_str(), doc.m_chThousands, doc.m_chDecimal, chThousands, chDecimal);
-        if (AfxMessageBox((strName + strBody).c_str(), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL) {
-            doc.m_bLoadAborted = TRUE;
-            AfxThrowUserException();
+    try {
+        BOOL bConvert = FALSE;
+        if (doc.m_chDecimal != chDecimal || doc.m_chThousands != chThousands) {
+            CString strFormat;
+            if (!strFormat.LoadString(SEPARATOR_MESSAGE_ID))
+                strFormat = kSeparatorMessage;
+            CString strName = strFileName;
+            strName.MakeUpper();
+            CString strBody;
+            strBody.Format(strFormat.c_str(), doc.m_chThousands, doc.m_chDecimal, chThousands, chDecimal);
+            if (AfxMessageBox((strName + strBody).c_str(), MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL) {
+                doc.m_bLoadAborted = TRUE;
+                AfxThrowUserException();
+            }
+            doc.m_bConvertedOnLoad = TRUE;
+            bConvert = TRUE;
         }
-        doc.m_bConvertedOnLoad = TRUE;
-        bConvert = TRUE;
-    }
 
-    // References are encoded only now, when every line of the file exists.
-    for (int c = 1; c <= SHEET_COLUMNS; ++c) {
-        CSheetColumn* pColumn = doc.GetColumn(c);
-        for (CSheetLine* p = pColumn->m_pFirstLine; p; p = p->m_pNextInColumn) {
-            if (bConvert)
-                p->ConvertSeparators();
-            if ((p->m_nState & LSF_HAS_REFS) && !(p->m_nState & LSF_REFS_ENCODED)) {
-                p->m_nState |= LSF_TEXT_CHANGED;
-                p->EncodeReferences();
-                p->m_nState &= ~LSF_TEXT_CHANGED;
+        // References are encoded only now, when every line of the file exists.
+        for (int c = 1; c <= SHEET_COLUMNS; ++c) {
+            CSheetColumn* pColumn = doc.GetColumn(c);
+            for (CSheetLine* p = pColumn->m_pFirstLine; p; p = p->m_pNextInColumn) {
+                if (bConvert)
+                    p->ConvertSeparators();
+                if ((p->m_nState & LSF_HAS_REFS) && !(p->m_nState & LSF_REFS_ENCODED)) {
+                    p->m_nState |= LSF_TEXT_CHANGED;
+                    p->EncodeReferences();
+                    p->m_nState &= ~LSF_TEXT_CHANGED;
+                }
             }
         }
+    } catch (...) {
+        // The open fails: the default font, which nothing holds yet, goes back too.
+        ReleaseUnusedFileFonts(doc, FALSE);
+        doc.m_nFileDefaultFont = 0;
+        throw;
     }
     doc.m_chDecimal = chDecimal;
     doc.m_chThousands = chThousands;

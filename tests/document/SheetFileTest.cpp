@@ -311,9 +311,10 @@ TEST_F(SheetFileTest, ConvertingRewritesNumberTextsAndCancelAbandonsTheOpen)
     Header h;
     h.decimal = ',';
     h.thousands = '.';
+    h.defaultFont = 3;
     Bytes columns;
     columns.Raw(ColumnHead(1)).Raw(LineRecord(1, "1.234,5")).Raw(LineRecord(2, "A1*2")).W(0xFFFF);
-    const std::vector<BYTE> file = File(h.Write(), Bytes(), columns);
+    const std::vector<BYTE> file = File(h.Write(), FontRecord(3, 16, "Courier New"), columns);
 
     {
         standin::SetMessageBoxAnswers({IDCANCEL});
@@ -323,6 +324,10 @@ TEST_F(SheetFileTest, ConvertingRewritesNumberTextsAndCancelAbandonsTheOpen)
         EXPECT_EQ(what, "user");
         EXPECT_TRUE(d.m_bLoadAborted);
         EXPECT_EQ(LineCount(d), 0);
+        // The default font the file named is not left behind by the abandoned open.
+        ASSERT_NE(d.m_nFileFontMap[3], 0);
+        SharedFontSlot* p = ScreenFontSlot(d.m_nFileFontMap[3]);
+        EXPECT_TRUE(p == nullptr || p->m_bFree);
     }
     standin::Reset();
     CTolvaDoc d;
@@ -368,6 +373,31 @@ TEST_F(SheetFileTest, FileFontsMapOntoTheSlotsTheyTakeNowAndUnusedOnesAreGivenBa
     EXPECT_EQ(d.m_nFontUses[n9], 0);
     SharedFontSlot* p9 = ScreenFontSlot(n9);
     EXPECT_TRUE(p9 == nullptr || p9->m_bFree);
+}
+
+TEST_F(SheetFileTest, TheBlockFontTableListsTheMarkedSlotsWithADwordWeight)
+{
+    LOGFONT lf{};
+    lf.lfHeight = CharacterHeight(9, 96, 100);
+    lf.lfWeight = 700;
+    lf.lfItalic = 1;
+    std::strcpy(lf.lfFaceName, "Arial");
+    WORD nSlot = doc->AcquireFont(lf, 9, nullptr);
+    ASSERT_NE(nSlot, 0);
+    doc->TakeFont(nSlot);
+    BYTE used[SHARED_FONT_SLOTS + 1] = {};
+    CMemFile mem;
+    {
+        CArchive ar(&mem, CArchive::store);
+        doc->WriteFontTable(ar, used);
+        used[nSlot] = 1;
+        doc->WriteFontTable(ar, used);
+        ar.Close();
+    }
+    Bytes expected;
+    expected.W(0xFFFF).W(nSlot).W(9).D(700).B(1).B(0).B(0).S("Arial").W(0xFFFF);
+    EXPECT_EQ(doctest::FileBytes(mem), expected.b);
+    doc->ReleaseFont(nSlot);
 }
 
 TEST_F(SheetFileTest, AColumnWithAFixedWidthBeyondTheLastUsedColumnSurvivesASave)
