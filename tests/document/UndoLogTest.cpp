@@ -81,6 +81,17 @@ TEST_F(UndoLogTest, ANewSheetOffersNothingAndWritersOutsideARecordWriteNothing)
     EXPECT_FALSE(BeginUndoStep(doc, nCode));
     EXPECT_FALSE(BeginRedoStep(doc, nCode));
     EXPECT_TRUE(State(doc) == before);
+
+    // A sheet whose ring could not be had has no log: every step of it does nothing.
+    CTolvaDoc noLog;
+    noLog.FreeUndoLog();
+    noLog.BeginUndoRecord(UNDO_TYPE_TEXT);
+    EXPECT_EQ(noLog.UndoArchive(), nullptr);
+    noLog.WriteUndoPlace();
+    noLog.EndUndoRecord();
+    noLog.CancelUndoRecord();
+    EXPECT_FALSE(noLog.CanUndo());
+    EXPECT_FALSE(BeginUndoStep(noLog, nCode));
 }
 
 TEST_F(UndoLogTest, LapsBeginWithTheByteAfterOffset65535)
