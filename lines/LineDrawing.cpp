@@ -34,17 +34,28 @@ void CSheetLine::UpdateDisplay(int nField, BOOL bRepaint, BOOL bMeasure, BOOL bN
         m_strCommentDisplay = m_strComment;
 
     // Automatic widths follow the text: the line keeps the width it needs, and the column is
-    // refitted when it must grow, or shrink where that is allowed.
-    if (nField < 0 || nField >= FIELD_COUNT || !m_pDoc->m_bAutoFitFields)
+    // refitted when it must grow, or shrink where that is allowed. The column's width is the
+    // largest width its lines keep, so a line that narrows refits it only when that line was
+    // the one holding it wide: refitting for every line would make a sheet-wide recalculation
+    // quadratic in its lines. A shrink held off keeps the wider width, which still owns the
+    // column's width until the line is measured again.
+    if (nField < 0 || nField >= FIELD_COUNT)
         return;
     CSheetColumn* pColumn = m_pDoc->FindColumn(m_nColumn);
-    if (!pColumn || pColumn->m_nFixedWidth[nField] != 0)
-        return;
     const SHORT nWidth = FieldWidth(nullptr, nField, bMeasure);
+    if (!pColumn || !m_pDoc->m_bAutoFitFields || pColumn->m_nFixedWidth[nField] != 0) {
+        m_nFieldWidth[nField] = WORD(nWidth);
+        return;
+    }
     const SHORT nColumnWidth = pColumn->m_nWidth[nField];
-    m_nFieldWidth[nField] = WORD(nWidth);
-    if (bForce || nColumnWidth < nWidth || (nColumnWidth > nWidth && !bNoShrink))
-        pColumn->AutoFitFields(FALSE);
+    const SHORT nOldWidth = SHORT(m_nFieldWidth[nField]);
+    if (bForce || nColumnWidth < nWidth || (nColumnWidth > nWidth && !bNoShrink)) {
+        m_nFieldWidth[nField] = WORD(nWidth);
+        if (bForce || nColumnWidth < nWidth || nOldWidth >= nColumnWidth)
+            pColumn->AutoFitFields(FALSE);
+    } else if (nColumnWidth == nWidth) {
+        m_nFieldWidth[nField] = WORD(nWidth);
+    }
 }
 
 void CSheetLine::RepaintInAllViews()

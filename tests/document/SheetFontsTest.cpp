@@ -311,6 +311,27 @@ TEST_F(SheetFontsTest, AFittedWidthFollowsTheWidestText)
     big.m_nPoints = 20;
     doc.ApplyFontToSelection(longLine, big, FALSE, TRUE, FALSE);
     EXPECT_GT(longLine->FieldWidth(nullptr, FIELD_NUMBER, TRUE), w);
+    // The column follows its widest line: it grows with it, shrinks back when that line
+    // narrows (unless shrinking is held off), and ignores a narrower line changing.
+    CSheetColumn* col = doc.GetColumn(4);
+    CSheetLine* a = Line(doc, 4, 1, "12345");
+    CSheetLine* b = Line(doc, 4, 2, "1");
+    a->UpdateDisplay(FIELD_NUMBER, FALSE);
+    b->UpdateDisplay(FIELD_NUMBER, FALSE);
+    const SHORT five = col->m_nWidth[FIELD_NUMBER];
+    b->m_strNumberDisplay = "123456789012345";
+    b->UpdateDisplay(FIELD_NUMBER, FALSE);
+    const SHORT fifteen = col->m_nWidth[FIELD_NUMBER];
+    EXPECT_GT(fifteen, five);
+    b->m_strNumberDisplay = "12";
+    b->UpdateDisplay(FIELD_NUMBER, FALSE, TRUE, TRUE);
+    EXPECT_EQ(col->m_nWidth[FIELD_NUMBER], fifteen) << "shrinking held off";
+    a->m_strNumberDisplay = "1";
+    a->UpdateDisplay(FIELD_NUMBER, FALSE);
+    EXPECT_EQ(col->m_nWidth[FIELD_NUMBER], fifteen) << "b's stored width still holds it";
+    b->UpdateDisplay(FIELD_NUMBER, FALSE);
+    EXPECT_EQ(col->m_nWidth[FIELD_NUMBER], doc.m_nDefaultWidth[FIELD_NUMBER]);
+
     // A comment line's comment is as wide as the default comment field.
     longLine->m_nOverrides |= LINE_COMMENT_LINE;
     longLine->m_strCommentDisplay = "a rather long comment that runs on";
