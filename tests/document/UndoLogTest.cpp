@@ -1,4 +1,5 @@
 #include "DocFixture.h"
+#include "document/TapeSheet.h"
 
 #include "../support/UndoRecordDecoder.h"
 
@@ -413,6 +414,36 @@ TEST_F(UndoLogTest, RewindReadsThePayloadAgainFromItsStart)
     EXPECT_EQ(doc.m_undoSelection[0], 1);
     EXPECT_EQ(doc.m_undoSelection[7], 8);
     EndUndoStep(doc);
+}
+
+} // namespace
+
+namespace {
+
+using tapetest::TapeSheet;
+
+class UndoRecordTest : public TapeSheet {};
+
+// The decoder reads what the sheet's own writers put into a record: here erasing selected lines.
+TEST_F(UndoRecordTest, ErasedLinesAreRecordedInTheLinesLayoutWithTheTextsThatReferredToThem)
+{
+    Enter(1, 1, "5");
+    Enter(1, 2, "7", "+");
+    Enter(1, 3, "4", "-");
+    ASSERT_EQ(Enter(2, 1, "A2*2"), -1);
+    doc->SetSelectionAnchor(At(1, 2), FIELD_NUMBER, -1);
+    doc->ExtendSelection(At(1, 3), FIELD_NUMBER, -1, FALSE, nullptr);
+    held.clear();
+    doc->BeginUndoRecord(UNDO_DELETE_SELECTED_LINES);
+    doc->WriteUndoSelection();
+    doc->EraseSelection(nullptr, 0, TRUE, FALSE);
+    doc->WriteUndoCaret();
+    doc->EndUndoRecord();
+    std::string s = undotest::DecodeLastUndoRecord(*doc);
+    EXPECT_EQ(s.substr(0, s.find(" block{")), "UNDO_DELETE_SELECTED_LINES prev=none sel(1,2,1,65535,1,3,1,65535)") << s;
+    EXPECT_NE(s.find("block{cut=0 whole=1 cols=1-1 lines=2-3 A2[op'+' num'7' com'' fonts(0,0,0)] "
+                     "A3[op'-' num'4' com'' fonts(0,0,0)]"), std::string::npos) << s;
+    EXPECT_NE(s.find("texts[2:1->1:2'A2*2'] fonts[]} caret(0,0,0,0)"), std::string::npos) << s;
 }
 
 } // namespace
