@@ -359,6 +359,9 @@ void ReadSheet(CTolvaDoc& doc, CArchive& ar, const CString& strFileName)
     doc.m_chThousands = chThousands;
     doc.m_chList = chList;
     doc.m_nFileVersion = SHEET_VERSION_1_2;
+    // The default font takes its use now, as a first view would, so that a sheet read with no
+    // view (embedded, or not shown yet) is measured with its fonts and no slot waits unheld.
+    doc.EnsureDefaultFont();
 }
 
 void WriteSheet(CTolvaDoc& doc, CArchive& ar)

@@ -78,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         CTolvaDoc doc;
         if (Read(doc, bytes)) {
-            doc.EnsureDefaultFont();
             std::vector<BYTE> out = Write(doc);
             CTolvaDoc again;
             if (!Read(again, out))

@@ -158,9 +158,16 @@ TEST_F(SheetFileTest, ANewSheetIsItsFortyFourByteHeaderAndReadsBackToTheSameByte
                                         0xFF, 0xFF, 0xFF, 0xFF};
     std::vector<BYTE> bytes = Save(d);
     EXPECT_EQ(bytes, expected);
+    // Read back, the sheet takes its default font as a first view gives it one, and from then
+    // on it writes the same bytes.
     CTolvaDoc back;
     ASSERT_TRUE(Load(back, bytes));
-    EXPECT_EQ(Save(back), expected);
+    EXPECT_NE(back.m_nDefaultFont, 0);
+    std::vector<BYTE> again = Save(back);
+    EXPECT_EQ(again.size() > expected.size(), true);
+    CTolvaDoc back2;
+    ASSERT_TRUE(Load(back2, again));
+    EXPECT_EQ(Difference(Save(back2), again), "");
     EXPECT_TRUE(standin::MessageBoxTexts().empty());
 }
 
@@ -220,16 +227,14 @@ TEST_F(SheetFileTest, ASheetWithTapesReferencesStylesAndFontsIsWrittenInTheFileL
     EXPECT_DOUBLE_EQ(At(1, 3)->m_dValue, 8);
     EXPECT_EQ(b1->m_nStyleMask, 0x4u);
 
-    // Read into a fresh sheet, whose first view takes the default font, and written again: the
-    // reader keeps only the lasting state flags, so from then on the bytes stay the same.
+    // Read into a fresh sheet and written again: the reader keeps only the lasting state flags,
+    // so from then on the bytes stay the same.
     CTolvaDoc back;
     ASSERT_TRUE(Load(back, bytes));
-    back.EnsureDefaultFont();
     const std::vector<BYTE> again = Save(back);
     EXPECT_EQ(again.size(), bytes.size());
     CTolvaDoc back2;
     ASSERT_TRUE(Load(back2, again));
-    back2.EnsureDefaultFont();
     EXPECT_EQ(Difference(Save(back2), again), "");
     LineRef b1Back(back.GetLineAt(2, 1));
     EXPECT_TRUE(b1Back->m_nState & LSF_REFS_ENCODED);
@@ -369,10 +374,13 @@ TEST_F(SheetFileTest, FileFontsMapOntoTheSlotsTheyTakeNowAndUnusedOnesAreGivenBa
     EXPECT_EQ(a2->m_nFont[FIELD_NUMBER], n7);
     EXPECT_EQ(d.m_nFontUses[n7], 1);
     EXPECT_EQ(ScreenFontSlot(n7)->m_nPoints, 14);
-    // The Courier font no line uses is not held by the sheet, nor by anything else.
-    EXPECT_EQ(d.m_nFontUses[n9], 0);
-    SharedFontSlot* p9 = ScreenFontSlot(n9);
-    EXPECT_TRUE(p9 == nullptr || p9->m_bFree);
+    // The Courier font no line uses was given back: no slot holds it any more (its slot may
+    // since have been taken by the sheet's default font).
+    for (WORD s = 1; s <= SHARED_FONT_SLOTS; ++s) {
+        SharedFontSlot* p = ScreenFontSlot(s);
+        if (p && !p->m_bFree)
+            EXPECT_STRNE(p->m_logFont.lfFaceName, "Courier New") << s;
+    }
 }
 
 TEST_F(SheetFileTest, TheBlockFontTableListsTheMarkedSlotsWithADwordWeight)
