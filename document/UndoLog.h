@@ -98,11 +98,12 @@ struct UndoRecordState {
 
 // The log's walk, which the sheet's Undo and Redo drive around their replay of a record.
 // Both return FALSE, doing nothing, when there is no log, no record to take, or a record is open.
-// Undo steps 2 to 5: the archive turns loading, the record's end goes on the redo stack and the
-// ring's position goes to the record's start; nCode is its UndoAction.
+// Before taking a record back: the archive turns loading, the record's end goes on the redo
+// stack and the ring's position goes to the record's payload; nCode is its UndoAction.
 BOOL BeginUndoStep(CTolvaDoc& doc, WORD& nCode);
-// Undo steps 7 to 9: back at the record's start; finds whether the record before it is whole.
+// After it: the ring stands at the record's start, and the record before it stays offered only
+// while it is whole.
 void EndUndoStep(CTolvaDoc& doc);
-// Redo steps 2 and 4 around the replay.
+// Around carrying an undone record out again: the ring goes to its payload, then to its end.
 BOOL BeginRedoStep(CTolvaDoc& doc, WORD& nCode);
 void EndRedoStep(CTolvaDoc& doc);
