@@ -344,7 +344,7 @@ TEST_F(SheetFontsTest, PrinterMetricsComeFromAPdfPrinterAndAreGivenBack)
     doc.EnsureDefaultFont();
     doc.m_numberStyle.m_nFlags |= NSF_NO_TRAILING_ZEROS;
     CDC printer;
-    ASSERT_TRUE(printer.CreateDC("PDF", nullptr, "/dev/null", nullptr));
+    ASSERT_TRUE(printer.CreateDC("PDF", nullptr, TempPath("sheet.pdf").c_str(), nullptr));
     doc.RecalcPrintMetrics(&printer);
     const SharedFontSlot& pf = *app->m_printFonts[doc.m_nDefaultFont];
     ASSERT_FALSE(pf.m_bFree);

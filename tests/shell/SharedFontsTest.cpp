@@ -133,7 +133,7 @@ TEST_F(SharedFontsTest, UnderlineThicknessIsAtLeastOnePixelAndGrowsWithTheFont)
 TEST_F(SharedFontsTest, PrinterSlotIsTheScreenFontAtThePrintersResolution)
 {
     CDC printer;
-    ASSERT_TRUE(printer.CreateDC("PDF", nullptr, "/dev/null", nullptr));
+    ASSERT_TRUE(printer.CreateDC("PDF", nullptr, TempPath("sheet.pdf").c_str(), nullptr));
     const int dpi = printer.GetDeviceCaps(LOGPIXELSY);
     const WORD a = Take(Arial(-13), 10);
     LOGFONT lf = app->m_screenFonts[a]->m_logFont;
