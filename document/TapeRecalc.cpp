@@ -148,6 +148,26 @@ private:
 // Tapes being evaluated right now, across all sheets (tapes nest only on the one thread).
 int g_nTapesRunning = 0;
 
+// Nested evaluations of all running tapes. Every line may open levels of its own, so a tape of
+// many such lines (or tapes nested through totals referred to elsewhere) would nest once per
+// level; past this many a line opens no further level, and the stack stays bounded.
+constexpr int kMaxTapeNesting = 1000;
+int g_nTapeNesting = 0;
+
+class TapeNestingLevel {
+public:
+    TapeNestingLevel() { ++g_nTapeNesting; }
+    ~TapeNestingLevel() { --g_nTapeNesting; }
+    TapeNestingLevel(const TapeNestingLevel&) = delete;
+    TapeNestingLevel& operator=(const TapeNestingLevel&) = delete;
+};
+
+// The levels a line opens, as many as its text holds while the nesting has room for them.
+int OpenedLevels(const CSheetLine* p)
+{
+    return std::clamp(TapeBalance(p), 0, std::max(0, kMaxTapeNesting - g_nTapeNesting));
+}
+
 class TapeNesting {
 public:
     TapeNesting() { ++g_nTapesRunning; }
@@ -230,7 +250,7 @@ CSheetLine* CTolvaDoc::NextLineBelow(CSheetLine* pLine, int nColumn, BOOL bAccep
             return held(pNext);
         BOOL bStepOver = pNext->m_nOp != LINEOP_NONE || (HasNumber(pNext) && IsPrevLine(pNext)) ||
                          (!HasNumber(pNext) && !pNext->m_strComment.IsEmpty()) ||
-                         (pNext->IsEmpty() && !bAccept);
+                         (IsBlankLine(pNext) && !bAccept);
         p = pNext;
         if (bStepOver)
             continue;
@@ -282,7 +302,7 @@ int CTolvaDoc::RecalculateTape(CSheetLine* pLine, BOOL bRepaint)
         double v = 0;
         CSheetLine* pNext = nullptr;
         int nClosing = 0;
-        nResult = EvaluateTape(pStart, pNext, v, bRepaint, 0, std::max(0, TapeBalance(pStart)), TRUE, nClosing);
+        nResult = EvaluateTape(pStart, pNext, v, bRepaint, 0, OpenedLevels(pStart), TRUE, nClosing);
     }
     scope.Finish();
     return nResult;
@@ -303,6 +323,7 @@ int CTolvaDoc::EvaluateTape(CSheetLine* pLine, CSheetLine*& pNext, double& v, BO
                             int nDepth, BOOL bTop, int& nClosing)
 {
     nClosing = 0;
+    TapeNestingLevel level;
     const BOOL bProbing = m_pTraceLine != nullptr;
     auto rank = [this](const CSheetLine* p) { return p->m_nOp < LINE_OPS ? m_precedence[p->m_nOp] : 3; };
     auto probeAbove = [this](const CSheetLine* p) { return m_pTraceLine && m_pTraceLine->m_nLineNo < p->m_nLineNo; };
@@ -366,7 +387,7 @@ int CTolvaDoc::EvaluateTape(CSheetLine* pLine, CSheetLine*& pNext, double& v, BO
         BOOL bStop = FALSE;
         double operand;
         CSheetLine* n;
-        const int nBalance = TapeBalance(h);
+        const int nBalance = std::min(TapeBalance(h), OpenedLevels(h));
 
         // The operand: the line's own number, or the result of the sub-totals it opens.
         if (nBalance <= 0) {
@@ -419,7 +440,7 @@ int CTolvaDoc::EvaluateTape(CSheetLine* pLine, CSheetLine*& pNext, double& v, BO
         if (n && !bStop && !h->IsResultLine() && h != m_pTraceLine && rank(n) > rank(h)) {
             CSheetLine* m = nullptr;
             int k = 0;
-            if (!EvaluateTape(n, m, operand, bRepaint, 1, std::max(TapeBalance(n), 0), FALSE, k))
+            if (!EvaluateTape(n, m, operand, bRepaint, 1, OpenedLevels(n), FALSE, k))
                 return 0;
             bOwn = FALSE;
             if (!bTop && k < 0) {

@@ -184,6 +184,16 @@ TEST_F(TapeRecalcTest, WhereTapesStartAndWhatEntryFindsBelow)
     LineRef made(doc->NextLineBelow(At(2, 4), 2, FALSE));
     ASSERT_TRUE(made);
     EXPECT_EQ(made->m_nLineNo, 5);
+
+    // An empty comment line at the column's end is passed over unless entry may stop there;
+    // past a run of comment lines that ends the column there is nowhere to go.
+    Type(3, 1, "", "5");
+    At(3, 2)->m_nOverrides |= LINE_COMMENT_LINE;
+    LineRef accepted(doc->NextLineBelow(At(3, 1), 3, TRUE));
+    EXPECT_FALSE(accepted);
+    LineRef passed(doc->NextLineBelow(At(3, 1), 3, FALSE));
+    ASSERT_TRUE(passed);
+    EXPECT_EQ(passed->m_nLineNo, 3);
 }
 
 TEST_F(TapeRecalcTest, ATapeOfTheWholeColumnRecalculates)
@@ -275,6 +285,22 @@ TEST_F(TapeFailureTest, ABalanceFromOutsideOpensNoMoreLevelsThanItsTextHolds)
     SetNumberText(p, (std::string(30000, '(') + "3").c_str());
     p->m_nParenBalance = 30000;
     EXPECT_EQ(doc->RecalculateTape(At(1, 1), FALSE), 1);
+}
+
+TEST_F(TapeFailureTest, ATapeWhoseEveryLineOpensALevelEndsWithinTheStack)
+{
+    Enter(1, 1, "1");
+    for (int i = 2; i < SHEET_LINES; ++i)
+        Commit(Type(1, i, "+", "((1"), FALSE);
+    Type(1, SHEET_LINES, "=", "");
+    EXPECT_EQ(doc->RecalculateTape(At(1, 1), FALSE), 1);
+    EXPECT_NE(At(1, SHEET_LINES)->m_strNumberDisplay, "ERR");
+    doc->m_pTraceLine = At(1, 9000);
+    EXPECT_EQ(doc->RecalculateTape(At(1, 1), FALSE), 0);
+    doc->m_pTraceLine = nullptr;
+    EXPECT_TRUE(doc->m_bTraceReached);
+    EXPECT_EQ(doc->m_strTrace.GetLength(), 2 * doc->m_nTraceDepth);
+    EXPECT_EQ(At(1, 1)->m_nRecalc & LRF_IN_TAPE, 0u);
 }
 
 } // namespace
