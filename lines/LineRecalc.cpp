@@ -33,13 +33,6 @@ BOOL NotLiteralFormula(const CSheetLine* p)
     return !(p->m_nState & LSF_LITERAL) || (p->m_nState & (LSF_NO_VALUE | LSF_SINGLE_NUMBER));
 }
 
-CString LineName(WORD nColumn, WORD nLine)
-{
-    CString s;
-    s.Format("%c%-i", char('A' + nColumn - 1), int(nLine));
-    return s;
-}
-
 // The chain buffer keeps {column, line number} per line on the recalculation path.
 BOOL PushChain(RecalcState& rs, WORD nColumn, WORD nLine)
 {
@@ -118,6 +111,19 @@ private:
     DWORD m_nFlags;
 };
 
+// Clears state bits on scope exit.
+class ClearStateOnExit {
+public:
+    ClearStateOnExit(CSheetLine* pLine, DWORD nFlags) : m_pLine(pLine), m_nFlags(nFlags) {}
+    ~ClearStateOnExit() { m_pLine->m_nState &= ~m_nFlags; }
+    ClearStateOnExit(const ClearStateOnExit&) = delete;
+    ClearStateOnExit& operator=(const ClearStateOnExit&) = delete;
+
+private:
+    CSheetLine* m_pLine;
+    DWORD m_nFlags;
+};
+
 // A line met again on its own recalculation path: the lines from its first visit on form the
 // circle and keep their values; the first time in an edit, the user is told.
 void NoteCircularReference(CSheetLine* pLine)
@@ -141,10 +147,10 @@ void NoteCircularReference(CSheetLine* pLine)
     CString s("WARNING: You have a circular reference chain.\nCalculation results will be unreliable.\n\n"
               "The circular reference chain is:\n");
     for (int i = 0; i < rs.m_nChainEntries; ++i) {
-        s += LineName(LOWORD(rs.m_pChain[i]), HIWORD(rs.m_pChain[i]));
+        s += LinePositionText(LOWORD(rs.m_pChain[i]), HIWORD(rs.m_pChain[i]));
         s += " -> ";
     }
-    s += LineName(LOWORD(rs.m_pChain[0]), HIWORD(rs.m_pChain[0]));
+    s += LinePositionText(LOWORD(rs.m_pChain[0]), HIWORD(rs.m_pChain[0]));
     s += ".";
     // Shown once the recalculation has unwound: a modal box must not run its event loop over
     // half-updated lines.
@@ -234,6 +240,50 @@ void DrainDeferred(CTolvaDoc* pDoc)
 }
 
 } // namespace
+
+// ---- number texts -------------------------------------------------------------------------------
+
+int LiteralTextStart(const CString& s)
+{
+    int i = 0;
+    while (i < s.GetLength() && s[i] == ' ')
+        ++i;
+    return i < s.GetLength() && s[i] == '\'' ? i + 1 : 0;
+}
+
+void BoundsFromBalance(const CString& s, int nFrom, int nBalance, int& nStart, int& nEnd)
+{
+    nStart = nFrom;
+    nEnd = s.GetLength();
+    if (nBalance > 0) {
+        int nSeen = 0;
+        for (int i = nFrom; i < s.GetLength() && nSeen < nBalance; ++i) {
+            if (s[i] == '(') {
+                ++nSeen;
+                nStart = i + 1;
+            } else if (s[i] != ' ') {
+                break;
+            }
+        }
+    } else if (nBalance < 0) {
+        int nSeen = 0;
+        for (int i = s.GetLength() - 1; i >= nFrom && nSeen < -nBalance; --i) {
+            if (s[i] == ')') {
+                ++nSeen;
+                nEnd = i;
+            } else if (s[i] != ' ') {
+                break;
+            }
+        }
+    }
+}
+
+CString LinePositionText(WORD nColumn, WORD nLine)
+{
+    CString s;
+    s.Format("%c%-i", char('A' + nColumn - 1), int(nLine));
+    return s;
+}
 
 // ---- scope of one recalculation ---------------------------------------------------------------
 
@@ -469,39 +519,6 @@ CSheetLine* LoneReference(const CSheetLine* p)
     return nullptr;
 }
 
-// Bounds of the expression proper from the stored balance: after the n-th leading "(" for
-// n > 0, before the n-th last ")" for n < 0.
-void BoundsFromBalance(const CString& s, int nFrom, int nBalance, int& nStart, int& nEnd)
-{
-    nStart = nFrom;
-    nEnd = s.GetLength();
-    if (nBalance > 0) {
-        int nSeen = 0;
-        for (int i = nFrom; i < s.GetLength() && nSeen < nBalance; ++i) {
-            if (s[i] == '(') {
-                ++nSeen;
-                nStart = i + 1;
-            } else if (s[i] != ' ') {
-                break;
-            }
-        }
-    } else if (nBalance < 0) {
-        int nSeen = 0;
-        for (int i = s.GetLength() - 1; i >= nFrom && nSeen < -nBalance; --i) {
-            if (s[i] == ')') {
-                ++nSeen;
-                nEnd = i;
-            } else if (s[i] != ' ') {
-                break;
-            }
-        }
-    }
-}
-
-} // namespace
-
-namespace {
-
 SHORT RecalculateNumberField(CSheetLine* self, BOOL bRepaint, BOOL bPropagate)
 {
     RecalcState& rs = self->m_pDoc->m_recalc;
@@ -525,16 +542,11 @@ SHORT RecalculateNumberField(CSheetLine* self, BOOL bRepaint, BOOL bPropagate)
     const double dOld = self->m_dValue;
 
     // The literal's apostrophe.
-    int nFrom = 0;
-    while (nFrom < self->m_strNumber.GetLength() && self->m_strNumber[nFrom] == ' ')
-        ++nFrom;
-    if (nFrom < self->m_strNumber.GetLength() && self->m_strNumber[nFrom] == '\'') {
+    const int nFrom = LiteralTextStart(self->m_strNumber);
+    if (nFrom > 0)
         self->m_nState |= LSF_LITERAL;
-        ++nFrom;
-    } else {
+    else
         self->m_nState &= ~LSF_LITERAL;
-        nFrom = 0;
-    }
 
     SHORT nPos = -1;
     int nStart = nFrom, nEnd = self->m_strNumber.GetLength();
@@ -572,6 +584,7 @@ SHORT RecalculateNumberField(CSheetLine* self, BOOL bRepaint, BOOL bPropagate)
     const DWORD nScientificBefore = self->m_nState & LSF_SCIENTIFIC;
     double dValue = dOld;
     if (nPos == -1) {
+        ClearStateOnExit evaluating(self, LSF_EVALUATING);
         self->m_nState = (self->m_nState & LSF_EVALUATION_KEEP) | LSF_EVALUATING;
         self->m_nRecalc &= ~(LRF_TOP_LEVEL_DONE | LRF_REF_ERROR);
         SHORT nErr = self->ParseExpression(self->m_strNumber.c_str() + nStart, std::max(0, nEnd - nStart), dValue);
@@ -591,9 +604,9 @@ SHORT RecalculateNumberField(CSheetLine* self, BOOL bRepaint, BOOL bPropagate)
     // A text that parsed joins the lists of the lines it names even when one of them shows
     // "ERR", so that mending that line reaches self one.
     if (nPos == -1 && (self->m_nState & LSF_HAS_REFS) && (self->m_nState & LSF_TEXT_CHANGED)) {
+        ClearStateOnExit byBalance(self, LSF_ENCODE_BY_BALANCE);
         self->m_nState |= LSF_ENCODE_BY_BALANCE;
         self->EncodeReferences();
-        self->m_nState &= ~LSF_ENCODE_BY_BALANCE;
     }
 
     BOOL bSucceeded = FALSE;

@@ -3,6 +3,7 @@
 // warning, if any), and the recalculation of a line's dependents.
 #pragma once
 
+#include <platform/string.h>
 #include <platform/types.h>
 
 class CSheetLine;
@@ -33,6 +34,17 @@ void RecalculateDependents(CSheetLine* pLine, BOOL bRepaint);
 constexpr int RECALC_NESTING_LIMIT = 96;
 // How deep number recalculations may nest at all (reads of dirty lines included).
 constexpr int RECALC_DEPTH_LIMIT = 250;
+
+// Where a number text's expression begins: just past a literal's apostrophe (blanks may come
+// before it), else 0.
+int LiteralTextStart(const CString& s);
+
+// Bounds of the expression proper from a stored parenthesis balance: after the n-th leading "("
+// for n > 0, before the n-th last ")" for n < 0; the search starts at nFrom.
+void BoundsFromBalance(const CString& s, int nFrom, int nBalance, int& nStart, int& nEnd);
+
+// A line's place as the sheet writes it: "A5" for column 1, line 5.
+CString LinePositionText(WORD nColumn, WORD nLine);
 
 // Kinds of DetachReference.
 constexpr int DETACH_PLAIN = 3;

@@ -11,13 +11,6 @@
 
 namespace {
 
-CString PositionText(WORD nColumn, WORD nLine)
-{
-    CString s;
-    s.Format("%c%-i", char('A' + nColumn - 1), int(nLine));
-    return s;
-}
-
 CString TokenString(DWORD nHandle)
 {
     char token[LINE_REF_TOKEN_LENGTH];
@@ -90,7 +83,7 @@ CString CSheetLine::RenderedNumberText() const
         }
         i += LINE_REF_TOKEN_LENGTH;
         if (const CSheetLine* p = TokenLine(h)) {
-            out += PositionText(p->m_nColumn, p->m_nLineNo);
+            out += LinePositionText(p->m_nColumn, p->m_nLineNo);
             continue;
         }
         // A line cut and not yet pasted still reads as the place it was cut from, as long as
@@ -99,7 +92,7 @@ CString CSheetLine::RenderedNumberText() const
         for (const LineRefNode* n = m_pReferences; h && n; n = n->m_pNext) {
             if (n->m_nCutHandle == h && !n->m_pLine &&
                 HasRelinkEntry(m_pDoc, this, MakeLinePos(n->m_nCutLineNo, n->m_nCutColumn))) {
-                strText = PositionText(n->m_nCutColumn, n->m_nCutLineNo);
+                strText = LinePositionText(n->m_nCutColumn, n->m_nCutLineNo);
                 break;
             }
         }
@@ -124,37 +117,11 @@ SHORT CSheetLine::EncodeReferences()
         return -1;
     }
 
-    int nFrom = 0;
-    while (nFrom < m_strNumber.GetLength() && m_strNumber[nFrom] == ' ')
-        ++nFrom;
-    if (nFrom < m_strNumber.GetLength() && m_strNumber[nFrom] == '\'')
-        ++nFrom;
-    else
-        nFrom = 0;
+    const int nFrom = LiteralTextStart(m_strNumber);
 
     int nStart = nFrom, nEnd = m_strNumber.GetLength();
     if (m_nState & LSF_ENCODE_BY_BALANCE) {
-        const int n = m_nParenBalance;
-        int nSeen = 0;
-        if (n > 0) {
-            for (int i = nFrom; i < nEnd && nSeen < n; ++i) {
-                if (m_strNumber[i] == '(') {
-                    ++nSeen;
-                    nStart = i + 1;
-                } else if (m_strNumber[i] != ' ') {
-                    break;
-                }
-            }
-        } else if (n < 0) {
-            for (int i = m_strNumber.GetLength() - 1; i >= nFrom && nSeen < -n; --i) {
-                if (m_strNumber[i] == ')') {
-                    ++nSeen;
-                    nEnd = i;
-                } else if (m_strNumber[i] != ' ') {
-                    break;
-                }
-            }
-        }
+        BoundsFromBalance(m_strNumber, nFrom, m_nParenBalance, nStart, nEnd);
     } else {
         int nScanEnd = 0, nScanStart = 0, nUnmatched = -1;
         SHORT nErr = ScanParentheses(m_strNumber.c_str() + nFrom, m_strNumber.GetLength() - nFrom, nScanEnd, nScanStart,
@@ -354,13 +321,7 @@ void CSheetLine::RelinkCutReferences(int nLine, int nColumn, RememberedText*& un
 void CSheetLine::EncodePastedReferences(int nFirstColumn, int nLastColumn, int nFirstLine, int nLastLine,
                                         int nTargetColumn, int nTargetLine, BOOL bAsTheyAre)
 {
-    int nFrom = 0;
-    while (nFrom < m_strNumber.GetLength() && m_strNumber[nFrom] == ' ')
-        ++nFrom;
-    if (nFrom < m_strNumber.GetLength() && m_strNumber[nFrom] == '\'')
-        ++nFrom;
-    else
-        nFrom = 0;
+    const int nFrom = LiteralTextStart(m_strNumber);
     int nScanEnd = 0, nScanStart = 0, nUnmatched = -1;
     if (ScanParentheses(m_strNumber.c_str() + nFrom, m_strNumber.GetLength() - nFrom, nScanEnd, nScanStart, nUnmatched) !=
         -1)

@@ -250,8 +250,10 @@ TEST_F(TapeFailureTest, AFailureInsideATapeLeavesNoFlagAndTheTapeIsEnteredAgain)
     EXPECT_ANY_THROW(Commit(At(1, 1)));
     memory.Reset();
 
-    for (CSheetLine* p : {At(1, 1), At(1, 2), At(2, 1)})
+    for (CSheetLine* p : {At(1, 1), At(1, 2), At(2, 1)}) {
         EXPECT_EQ(p->m_nRecalc & (LRF_IN_TAPE | LRF_VISITING | LRF_MARKING | LRF_MARKING_ERROR | LRF_TAPE_REEVAL), 0u);
+        EXPECT_EQ(p->m_nState & (LSF_EVALUATING | LSF_ENCODE_BY_BALANCE), 0u);
+    }
     EXPECT_EQ(doc->m_recalc.m_nScopes, 0);
     EXPECT_EQ(doc->m_recalc.m_nDepth, 0);
     EXPECT_TRUE(doc->m_recalc.m_path.empty());
