@@ -6,6 +6,7 @@
 #include <document/LineRef.h>
 #include <document/TolvaDoc.h>
 #include <lines/LineRecalc.h>
+#include <platform/memory.h>
 #include <shell/TolvaApp.h>
 #include <view/TolvaView.h>
 
@@ -40,7 +41,8 @@ BOOL PushChain(RecalcState& rs, WORD nColumn, WORD nLine)
         return FALSE;
     const int nNeeded = (rs.m_nChainEntries + 1) * int(sizeof(DWORD));
     if (nNeeded > rs.m_nChainBytes) {
-        void* p = std::realloc(rs.m_pChain, std::size_t(rs.m_nChainBytes + CIRCULAR_CHAIN_STEP));
+        const std::size_t nBytes = std::size_t(rs.m_nChainBytes + CIRCULAR_CHAIN_STEP);
+        void* p = AllocationAllowed(nBytes) ? std::realloc(rs.m_pChain, nBytes) : nullptr;
         if (!p) {
             // What the buffer holds stays for the message; nothing more is recorded.
             rs.m_bChainFailed = TRUE;

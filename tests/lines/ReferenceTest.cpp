@@ -152,6 +152,28 @@ TEST_F(ReferenceTest, ACircleAsLongAsTheSheetWarnsOnceAndEnds)
         EXPECT_EQ(At(1, i)->m_nRecalc & LRF_VISITING, 0u) << i;
 }
 
+TEST_F(ReferenceTest, ACircleLongerThanTheChainBufferCanGrowStillWarnsWithWhatItHeld)
+{
+    Enter(1, 1, "1");
+    char sz[16];
+    for (int i = 2; i <= 20; ++i) {
+        std::snprintf(sz, sizeof sz, "A%d+1", i - 1);
+        Enter(1, i, sz);
+    }
+    // The buffer holds 16 entries; the 17th line on the path finds no room.
+    memory.FailAll();
+    SetNumberText(At(1, 1), "A20+1");
+    Commit(At(1, 1));
+    memory.Reset();
+    EXPECT_EQ(standin::BeepCount(), 1);
+    ASSERT_EQ(standin::MessageBoxTexts().size(), 1u);
+    const std::string box = standin::MessageBoxTexts()[0];
+    EXPECT_NE(box.find(":\nA1 -> A20 -> A19 -> "), std::string::npos) << box;
+    EXPECT_EQ(box.substr(box.size() - 15), "A7 -> A6 -> A1.");
+    EXPECT_DOUBLE_EQ(At(1, 20)->m_dValue, 20);
+    EXPECT_EQ(doc->m_recalc.m_nChainEntries, 0);
+}
+
 TEST_F(ReferenceTest, TheWarningNamesTheFocusedViewsModalBoxWhileItIsUp)
 {
     CTolvaView view;
