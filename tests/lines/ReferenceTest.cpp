@@ -3,6 +3,7 @@
 #include <lines/LineRecalc.h>
 #include <platform/archive.h>
 #include <platform/file.h>
+#include <platform/msgbox.h>
 #include <view/TolvaView.h>
 
 #include <string>
@@ -176,13 +177,38 @@ TEST_F(ReferenceTest, ACircleLongerThanTheChainBufferCanGrowStillWarnsWithWhatIt
 
 TEST_F(ReferenceTest, TheWarningNamesTheFocusedViewsModalBoxWhileItIsUp)
 {
+    // The box is shown once the recalculation has unwound: no line is on a path any more.
+    struct Box final : MessageBoxService {
+        CTolvaView* pView = nullptr;
+        CTolvaDoc* pDoc = nullptr;
+        std::vector<CSheetLine*> lines;
+        int nShown = 0;
+        BOOL bModal = FALSE, bUnwound = TRUE;
+        int MessageBox(LPCTSTR, LPCTSTR, UINT nType, UINT) override
+        {
+            ++nShown;
+            bModal = pView->m_bModalBox;
+            bUnwound = pDoc->m_recalc.m_nDepth == 0 && pDoc->m_recalc.m_nChainEntries == 0;
+            for (CSheetLine* p : lines)
+                bUnwound = bUnwound && !(p->m_nRecalc & LRF_VISITING) && !(p->m_nState & LSF_EVALUATING);
+            EXPECT_EQ(nType & MB_ICONEXCLAMATION, UINT(MB_ICONEXCLAMATION));
+            return IDOK;
+        }
+    } box;
     CTolvaView view;
     view.m_bMouseSelecting = TRUE;
     app->m_pFocusView = &view;
+    box.pView = &view;
+    box.pDoc = doc.get();
+    box.lines = {At(1, 1), At(2, 1)};
+    SetMessageBoxService(&box);
     Enter(1, 1, "B1+1");
     Enter(2, 1, "A1+1");
+    standin::Reset();
     app->m_pFocusView = nullptr;
-    EXPECT_EQ(standin::MessageBoxTexts().size(), 1u);
+    EXPECT_EQ(box.nShown, 1);
+    EXPECT_TRUE(box.bModal);
+    EXPECT_TRUE(box.bUnwound);
     EXPECT_FALSE(view.m_bModalBox);
     EXPECT_FALSE(view.m_bMouseSelecting);
 }
