@@ -64,6 +64,9 @@ TEST_F(TapeRecalcTest, TotalsAndErrorCodesOfTapes)
         {{{"", "1e300"}, {"*", "1e300"}, {"=", ""}}, "ERR", 8511},
         {{{"", "5"}, {"+", "(3"}, {"*", "2)"}, {"=", ""}}, "11", 0},
         {{{"", "5"}, {"X", "2"}, {"=", ""}}, "ERR", 8500},
+        // A later total of the same tape fails too.
+        {{{"", "5"}, {"X", "2"}, {"=", ""}, {"+", "1"}, {"=", ""}}, "ERR", 8508},
+        {{{"", "5"}, {"+", "1/0"}, {"=", ""}}, "ERR", 8501},
         // The invalid operator ranks above the others, so it is applied first and the line
         // above it then meets a NaN operand.
         {{{"", "5"}, {"+", "3"}, {"X", "2"}, {"=", ""}}, "ERR", 8508},
