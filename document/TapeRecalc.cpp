@@ -42,7 +42,8 @@ BOOL Adjacent(const CSheetLine* pUpper, const CSheetLine* pLower)
 {
     return pUpper && pLower && pLower->m_nLineNo == pUpper->m_nLineNo + 1;
 }
-BOOL IsErrDisplay(const CSheetLine* p) { return p->m_strNumberDisplay == "ERR"; }
+// A failed total closing levels shows "ERR" followed by one ")" per level.
+BOOL IsErrDisplay(const CSheetLine* p) { return p->m_strNumberDisplay.Left(3) == "ERR"; }
 
 // Each open level is one nested evaluation; no sheet anyone types comes near this many.
 constexpr int kMaxTapeLevels = 1000;

@@ -26,7 +26,8 @@ BOOL SameValue(double a, double b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
-BOOL IsErrDisplay(const CSheetLine* p) { return p->m_strNumberDisplay == "ERR"; }
+// A failed total closing levels shows "ERR" followed by one ")" per level.
+BOOL IsErrDisplay(const CSheetLine* p) { return p->m_strNumberDisplay.Left(3) == "ERR"; }
 
 // Not a literal formula: such a line's comment display is its own "=" value, not a comment.
 BOOL NotLiteralFormula(const CSheetLine* p)

@@ -127,6 +127,25 @@ TEST_F(TapeRecalcTest, FailedTotalShowsOneParenthesisPerClosedLevel)
     EXPECT_EQ(doc->m_nTapeError, 8508);
 }
 
+TEST_F(TapeRecalcTest, AFailedTotalClosingLevelsThatComesBackToItsValueMendsItsDependents)
+{
+    Build({{"", "1"}, {"+", "((2"}, {"+", "3"}, {"/", "1"}, {"=", "))"}});
+    doc->RecalculateTape(At(1, 1), FALSE);
+    const double dTotal = At(1, 5)->m_dValue;
+    Enter(2, 1, "A5+0");
+    ASSERT_DOUBLE_EQ(At(2, 1)->m_dValue, dTotal);
+
+    SetNumberText(At(1, 4), "0");
+    Commit(At(1, 4));
+    ASSERT_EQ(At(1, 5)->m_strNumberDisplay, "ERR))");
+    ASSERT_EQ(At(2, 1)->m_strNumberDisplay, "ERR");
+    SetNumberText(At(1, 4), "1");
+    Commit(At(1, 4));
+    EXPECT_DOUBLE_EQ(At(1, 5)->m_dValue, dTotal);
+    EXPECT_NE(At(2, 1)->m_strNumberDisplay, "ERR");
+    EXPECT_DOUBLE_EQ(At(2, 1)->m_dValue, dTotal);
+}
+
 TEST_F(TapeRecalcTest, ProbeReadsRunningValuesAndStoresNoTotal)
 {
     CSheetLine* first = Build({{"", "5"}, {"+", "3"}, {"*", "2"}, {"=", ""}});
