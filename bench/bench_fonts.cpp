@@ -7,6 +7,7 @@
 #include <shell/TolvaApp.h>
 
 #include <benchmark/benchmark.h>
+#include <platform_testing/headless.h>
 
 namespace {
 
@@ -53,4 +54,12 @@ BENCHMARK(BM_ZoomWholeSheet)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Measuring goes through the toolkit's fonts, which need its application object.
+int main(int argc, char** argv)
+{
+    platform_testing::StartHeadless(argc, argv, nullptr);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
