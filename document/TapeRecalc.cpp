@@ -8,6 +8,7 @@
 #include <document/LineRef.h>
 #include <lines/LineRecalc.h>
 #include <lines/SheetLine.h>
+#include <resources/resource.h>
 
 #include <algorithm>
 #include <bit>
@@ -364,7 +365,7 @@ int CTolvaDoc::EvaluateTape(CSheetLine* pLine, CSheetLine*& pNext, double& v, BO
         if (IsPrevLine(pLine))
             ReevaluatePrevLine(pLine, bRepaint);
         if (IsErrDisplay(pLine)) {
-            SetLineError(pLine, 8501, bRepaint);
+            SetLineError(pLine, IDS_ERR_INVALID_NUMBER, bRepaint);
             v = kTapeNaN;
         } else {
             v = pLine->m_dValue;
@@ -470,13 +471,13 @@ int CTolvaDoc::EvaluateTape(CSheetLine* pLine, CSheetLine*& pNext, double& v, BO
         }
 
         if (IsErrDisplay(h) && !h->IsResultLine()) {
-            SetLineError(h, 8501, bRepaint);
+            SetLineError(h, IDS_ERR_INVALID_NUMBER, bRepaint);
             v = kTapeNaN;
         } else {
             const BOOL bCheck = n && !probeAbove(n);
             const BOOL bValid = m_nTapeError == 0 || (std::isfinite(v) && std::isfinite(operand));
             auto invalid = [&] {
-                SetLineError(h, 8508, bRepaint);
+                SetLineError(h, IDS_ERR_INVALID_OPERAND, bRepaint);
                 v = kTapeNaN;
             };
             auto fail = [&](WORD nCode) {
@@ -514,7 +515,7 @@ int CTolvaDoc::EvaluateTape(CSheetLine* pLine, CSheetLine*& pNext, double& v, BO
                 if (!bValid)
                     invalid();
                 else if (bCheck && operand == 0)
-                    fail(8502);
+                    fail(IDS_ERR_DIVIDE_BY_ZERO);
                 else
                     v = v / operand;
                 break;
@@ -530,7 +531,7 @@ int CTolvaDoc::EvaluateTape(CSheetLine* pLine, CSheetLine*& pNext, double& v, BO
                 if (!bValid)
                     invalid();
                 else if (bCheck && operand == 0)
-                    fail(8502);
+                    fail(IDS_ERR_DIVIDE_BY_ZERO);
                 else
                     v = std::fmod(v, operand);
                 break;
@@ -538,9 +539,9 @@ int CTolvaDoc::EvaluateTape(CSheetLine* pLine, CSheetLine*& pNext, double& v, BO
                 if (!bValid)
                     invalid();
                 else if (bCheck && v == 0 && operand < 0)
-                    fail(8502);
+                    fail(IDS_ERR_DIVIDE_BY_ZERO);
                 else if (bCheck && v < 0 && std::fabs(operand) - std::floor(std::fabs(operand)) != 0)
-                    fail(8504);
+                    fail(IDS_ERR_INVALID_EXPONENT);
                 else
                     v = std::pow(v, operand);
                 break;
@@ -556,11 +557,11 @@ int CTolvaDoc::EvaluateTape(CSheetLine* pLine, CSheetLine*& pNext, double& v, BO
                     bNegated = TRUE;
                 }
                 if (bCheck && v < 0)
-                    fail(8507);
+                    fail(IDS_ERR_ROOT_NEGATIVE);
                 else if (bCheck && operand == 0)
-                    fail(8510);
+                    fail(IDS_ERR_ZERO_ROOT);
                 else if (bCheck && v == 0 && operand < 0)
-                    fail(8504);
+                    fail(IDS_ERR_INVALID_EXPONENT);
                 else {
                     v = std::pow(v, 1 / operand);
                     if (bNegated)
@@ -569,13 +570,13 @@ int CTolvaDoc::EvaluateTape(CSheetLine* pLine, CSheetLine*& pNext, double& v, BO
                 break;
             }
             default: // LINEOP_INVALID and anything unknown
-                fail(8500);
+                fail(IDS_ERR_INVALID_OPERATOR);
                 break;
             }
         }
 
         if (m_nTapeError == 0 && !std::isfinite(v) && (!bProbing || m_pTraceLine->m_nLineNo > h->m_nLineNo)) {
-            SetLineError(h, 8511, bRepaint);
+            SetLineError(h, IDS_ERR_NUMBER_TOO_LARGE, bRepaint);
             v = kTapeNaN;
         }
         if (bOwn)
