@@ -3,7 +3,7 @@
 // prefix naming its pool, so a record can go back to its pool from a plain operator delete.
 #pragma once
 
-#include <document/LayerStandIn.h>
+#include <platform/memory.h>
 #include <platform/types.h>
 
 #include <cstddef>

@@ -5,7 +5,6 @@
 // and restores the views' carets where lines are rebuilt.
 #pragma once
 
-#include <document/LayerStandIn.h>
 #include <document/LineHandleTable.h>
 #include <document/RecalcState.h>
 #include <document/RecordPool.h>
@@ -16,6 +15,15 @@
 #include <lines/FontChange.h>
 #include <lines/LineRefScan.h>
 #include <lines/NumberStyle.h>
+#include <platform/archive.h>
+#include <platform/beep.h>
+#include <platform/document.h>
+#include <platform/docview.h>
+#include <platform/exceptions.h>
+#include <platform/file.h>
+#include <platform/locale.h>
+#include <platform/memory.h>
+#include <platform/msgbox.h>
 #include <platform/string.h>
 #include <platform/types.h>
 

@@ -4,7 +4,8 @@
 // i realised on the printer.
 #pragma once
 
-#include <document/DrawingStandIn.h>
+#include <platform/dc.h>
+#include <platform/font.h>
 #include <platform/types.h>
 
 #include <memory>

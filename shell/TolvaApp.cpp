@@ -2,6 +2,9 @@
 
 #include <view/TolvaView.h>
 
+#include <platform/clipboard.h>
+#include <platform/locale.h>
+
 #include <cmath>
 #include <cstring>
 

@@ -3,9 +3,10 @@
 // sheets and the calculator read, the focused and active sheet views, and the three brushes.
 #pragma once
 
-#include <document/LayerStandIn.h>
+#include <platform/gdi.h>
 #include <platform/string.h>
 #include <platform/types.h>
+#include <platform/winapp.h>
 
 class CCalculator;
 class CDC;
@@ -43,20 +44,6 @@ struct CurrencyInfo {
     CString m_strSymbol;
     CString m_strIsoCode;
     int m_nPlacement = 0;
-};
-
-// A solid brush of one colour (what the application's three brushes need).
-class CBrush {
-public:
-    CBrush() = default;
-    explicit CBrush(COLORREF color) : m_color(color), m_bCreated(TRUE) {}
-    BOOL CreateSolidBrush(COLORREF color) { m_color = color; m_bCreated = TRUE; return TRUE; }
-    COLORREF GetColor() const { return m_color; }
-    BOOL IsCreated() const { return m_bCreated; }
-
-private:
-    COLORREF m_color = 0;
-    BOOL m_bCreated = FALSE;
 };
 
 class CTolvaApp : public CWinApp {

@@ -4,6 +4,8 @@
 
 CTolvaDoc* CTolvaView::GetSheet() const { return dynamic_cast<CTolvaDoc*>(GetDocument()); }
 
+void CTolvaView::OnDraw(CDC*) {}
+
 void CTolvaView::SaveCaret() { m_bCaretParked = TRUE; }
 
 void CTolvaView::RestoreCaret(BOOL) { m_bCaretParked = FALSE; }

@@ -2,7 +2,7 @@
 // the window, drawing and editing come with the view itself.
 #pragma once
 
-#include <document/LayerStandIn.h>
+#include <platform/docview.h>
 
 class CSheetLine;
 class CTolvaDoc;
@@ -12,6 +12,8 @@ enum FieldEntryMode : int { FEM_EDIT = 0, FEM_DISPLAY = 1, FEM_TOGGLE = 3, FEM_K
 class CTolvaView : public CView {
 public:
     CTolvaDoc* GetSheet() const;
+    // Drawing comes with the view's editing; until then a paint leaves the window as it is.
+    void OnDraw(CDC* pDC) override;
 
     // Keeps the caret's place before the sheet rebuilds lines, and puts it back afterwards.
     void SaveCaret();

@@ -1,5 +1,8 @@
 #include "app_loop.h"
 
+#include "message_loop.h"
+#include "window_impl.h"
+
 #include <QApplication>
 
 #include <clocale>
@@ -14,7 +17,7 @@ void EnsureQtApplication(int argc, char** argv)
     static int s_argc = 0;
     static char* s_argv[2] = {nullptr, nullptr};
     static char s_name[] = "tolva2";
-    s_argc = argc > 0 ? 1 : 1;
+    s_argc = 1;
     s_argv[0] = (argc > 0 && argv && argv[0]) ? argv[0] : s_name;
     auto* app = new QApplication(s_argc, s_argv);
     // The program ends when its main frame is destroyed, never because a window was hidden.
@@ -24,7 +27,17 @@ void EnsureQtApplication(int argc, char** argv)
 
 int RunMessageLoop(CWinApp*)
 {
-    return QApplication::exec();
+    int nCode = 0;
+    // A quit asked for before the loop started ends it at once, once what waits has run.
+    RunPasses();
+    if (TakeQuitRequest(&nCode))
+        return nCode;
+    EnterLoop();
+    SchedulePump();
+    nCode = QApplication::exec();
+    LeaveLoop();
+    TakeQuitRequest(nullptr);
+    return nCode;
 }
 
 } // namespace platform_internal

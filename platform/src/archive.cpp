@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -84,6 +85,8 @@ void CArchive::FillBuffer(UINT nNeeded)
 UINT CArchive::Read(void* lpBuf, UINT nMax)
 {
     CheckOpen(true);
+    if (nMax == 0)
+        return 0;
     auto* out = static_cast<BYTE*>(lpBuf);
     UINT have = m_nBufEnd - m_nBufPos;
     UINT n = std::min(have, nMax);
@@ -124,6 +127,8 @@ void CArchive::ReadExact(void* lpBuf, UINT nCount)
 void CArchive::Write(const void* lpBuf, UINT nMax)
 {
     CheckOpen(false);
+    if (nMax == 0)
+        return;
     const auto* in = static_cast<const BYTE*>(lpBuf);
     if (nMax <= m_nBufSize - m_nBufPos) {
         std::memcpy(m_pBuf + m_nBufPos, in, nMax);
@@ -315,19 +320,20 @@ CArchive& CArchive::operator>>(CString& s)
             len = d;
         }
     }
-    // The length is checked against what the file still holds before any memory is taken.
-    std::uint64_t buffered = m_nBufEnd - m_nBufPos;
-    ULONGLONG fileLen = m_pFile->GetLength();
-    ULONGLONG filePos = m_pFile->GetPosition();
-    std::uint64_t available = buffered + (fileLen > filePos ? fileLen - filePos : 0);
-    if (len > available || len > std::uint64_t(INT32_MAX))
+    // The text is taken in pieces as its bytes arrive, so a length that the data does not bear
+    // out costs no more memory than the bytes that are there. The file's length is no guide:
+    // a ring file runs on over its end.
+    if (len > std::uint64_t(INT32_MAX))
         AfxThrowArchiveException(CArchiveException::endOfFile);
-    CString text;
-    if (len) {
-        char* p = text.GetBufferSetLength(int(len));
-        ReadExact(p, UINT(len));
-        text.ReleaseBuffer(int(len));
+    constexpr std::uint64_t kPiece = 1u << 16;
+    std::string text;
+    for (std::uint64_t remaining = len; remaining > 0;) {
+        UINT piece = UINT(std::min(remaining, kPiece));
+        std::size_t old = text.size();
+        text.resize(old + piece);
+        ReadExact(text.data() + old, piece);
+        remaining -= piece;
     }
-    s = std::move(text);
+    s = CString(std::move(text));
     return *this;
 }

@@ -150,7 +150,7 @@ void CDocument::ReleaseFile(CFile* pFile, BOOL bAbort)
 
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 {
-    CFileException fe(CFileException::none, CString());
+    CFileException fe;
     CFile* pFile = GetFile(lpszPathName, CFile::modeRead | CFile::shareDenyWrite, &fe);
     if (!pFile) {
         ReportSaveLoadException(lpszPathName, &fe, FALSE, IDP_DOC_OPEN_FAILED);
@@ -183,7 +183,7 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
 {
-    CFileException fe(CFileException::none, CString());
+    CFileException fe;
     CFile* pFile = GetFile(lpszPathName, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &fe);
     if (!pFile) {
         ReportSaveLoadException(lpszPathName, &fe, TRUE, IDP_DOC_INVALID_NAME);

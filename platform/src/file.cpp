@@ -62,7 +62,7 @@ CFile::CFile() = default;
 
 CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags)
 {
-    CFileException e(CFileException::none, CString());
+    CFileException e;
     if (!Open(lpszFileName, nOpenFlags, &e))
         throw e;
 }
@@ -232,37 +232,9 @@ CString CFile::GetFileName() const
     return slash < 0 ? m_strFileName : m_strFileName.Mid(slash + 1);
 }
 
-CString CFile::GetFileTitle() const
-{
-    CString name = GetFileName();
-    int dot = name.ReverseFind('.');
-    return dot > 0 ? name.Left(dot) : name;
-}
-
 CString CFile::GetFilePath() const
 {
     return m_strFileName;
-}
-
-void CFile::SetFilePath(LPCTSTR lpszNewName)
-{
-    m_strFileName = lpszNewName ? lpszNewName : "";
-}
-
-void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName)
-{
-    if (::rename(lpszOldName, lpszNewName) != 0) {
-        int err = errno;
-        throw CFileException(FileCauseFromErrno(err), lpszOldName, err);
-    }
-}
-
-void CFile::Remove(LPCTSTR lpszFileName)
-{
-    if (::unlink(lpszFileName) != 0) {
-        int err = errno;
-        throw CFileException(FileCauseFromErrno(err), lpszFileName, err);
-    }
 }
 
 // ---- CAtomicFile ----------------------------------------------------------------------------
@@ -304,7 +276,7 @@ BOOL CAtomicFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pE
     std::string pattern = folder + "." + name + ".save-XXXXXX";
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
-        return fail(errno);
+        return fail(errno == ENOENT ? ENOTDIR : errno); // a missing folder: the path is wrong
     mode_t mode;
     if (exists)
         mode = st.st_mode & 07777;

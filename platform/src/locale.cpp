@@ -20,10 +20,9 @@ public:
             break;
         case LOCALE_STHOUSAND:
             value = locale.groupSeparator();
-            break;
-        case LOCALE_SLIST:
-            // Qt knows no list separator; Windows pairs ";" with a comma decimal point.
-            value = locale.decimalPoint() == QStringLiteral(",") ? QStringLiteral(";") : QStringLiteral(",");
+            // Locales that group with a narrow no-break space get the no-break space that
+            // Windows-1252 has.
+            value.replace(QChar(0x202F), QChar(0x00A0));
             break;
         case LOCALE_SINTLSYMBOL:
             value = locale.currencySymbol(QLocale::CurrencyIsoCode);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -13,7 +14,10 @@ class QtMessageBoxes final : public MessageBoxService {
 public:
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType, UINT) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        // As on Windows, the owner is activated again when the box closes, so the window that had
+        // the focus gets it back (and with it its set-focus message).
+        QPointer<QWidget> owner = QApplication::activeWindow();
+        QMessageBox box(owner);
         box.setWindowTitle(ToQString(lpszCaption ? lpszCaption : ""));
         box.setText(ToQString(lpszText ? lpszText : ""));
         switch (nType & MB_ICONMASK) {
@@ -65,6 +69,8 @@ public:
         if (def < buttons.size())
             box.setDefaultButton(buttons[def].qt);
         int result = box.exec();
+        if (owner)
+            QApplication::setActiveWindow(owner);
         for (const auto& b : buttons)
             if (result == b.qt)
                 return b.id;

@@ -62,6 +62,8 @@ std::string Unescape(std::string_view text)
             utf8 += text[i];
         }
     }
+    // Settings are C strings, as registry texts are: a NUL ends the value.
+    utf8.resize(std::strlen(utf8.c_str()));
     CString raw;
     Utf8ToCp1252(utf8, &raw);
     return raw.str();
@@ -74,9 +76,30 @@ ProfileStore::ProfileStore(CString path) : m_strPath(std::move(path))
     Reload();
 }
 
+bool ProfileStore::FileChangedOnDisk() const
+{
+    struct stat st {};
+    if (::stat(m_strPath, &st) != 0)
+        return false;
+    long long stamp = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    return stamp != m_nFileStamp || (long long)st.st_size != m_nFileSize;
+}
+
+void ProfileStore::NoteFileState()
+{
+    struct stat st {};
+    if (::stat(m_strPath, &st) != 0) {
+        m_nFileStamp = m_nFileSize = -1;
+        return;
+    }
+    m_nFileStamp = (long long)st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    m_nFileSize = (long long)st.st_size;
+}
+
 void ProfileStore::Reload()
 {
     m_sections.clear();
+    NoteFileState();
     std::ifstream in(m_strPath.str(), std::ios::binary);
     if (!in)
         return;
@@ -177,6 +200,8 @@ BOOL ProfileStore::Set(LPCTSTR lpszSection, LPCTSTR lpszEntry, const std::string
 {
     if (!lpszSection)
         return FALSE;
+    if (FileChangedOnDisk())
+        Reload();
     for (auto it = m_sections.begin(); it != m_sections.end(); ++it) {
         if (it->first != lpszSection)
             continue;
@@ -229,7 +254,7 @@ BOOL ProfileStore::WriteBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, const BYT
     return Set(lpszSection, lpszEntry, &v);
 }
 
-BOOL ProfileStore::Save() const
+BOOL ProfileStore::Save()
 {
     std::string text;
     for (const auto& s : m_sections) {
@@ -251,6 +276,7 @@ BOOL ProfileStore::Save() const
     } catch (const CFileException&) {
         return FALSE;
     }
+    NoteFileState();
     return TRUE;
 }
 

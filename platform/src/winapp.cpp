@@ -98,8 +98,17 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
-    if (g_pApp == this)
+    // Applications may die out of order (a test replaces one while another still lives): unlink
+    // this one wherever it stands, so no later application falls back to freed memory.
+    if (g_pApp == this) {
         g_pApp = m_pPreviousApp;
+        return;
+    }
+    for (CWinApp* p = g_pApp; p; p = p->m_pPreviousApp)
+        if (p->m_pPreviousApp == this) {
+            p->m_pPreviousApp = m_pPreviousApp;
+            break;
+        }
 }
 
 BOOL CWinApp::InitInstance()

@@ -2,7 +2,6 @@
 // class strings, so that counters and tables never depend on the order tests run in.
 #pragma once
 
-#include <document/LayerStandIn.h>
 #include <document/TolvaDoc.h>
 #include <platform/resources.h>
 #include <shell/TolvaApp.h>
@@ -23,7 +22,6 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        standin::Reset();
         SetLocaleService(&locale);
         SetMemoryService(&memory);
         app = static_cast<CTolvaApp*>(App());
@@ -47,6 +45,29 @@ protected:
         set(LOCALE_SDECIMAL, pszDecimal);
         set(LOCALE_STHOUSAND, pszThousands);
         set(LOCALE_SINTLSYMBOL, pszIntlSymbol);
+    }
+    // Forgets the beeps and boxes so far and puts the fake box and beep back in place of any
+    // service a test installed.
+    void ResetServices()
+    {
+        Fakes().beep.m_types.clear();
+        Fakes().boxes.m_shown.clear();
+        SetBeepService(&Fakes().beep);
+        SetMessageBoxService(&Fakes().boxes);
+    }
+    int BeepCount() { return Fakes().beep.Count(); }
+    std::vector<std::string> MessageBoxTexts()
+    {
+        std::vector<std::string> texts;
+        for (const platform_testing::ShownBox& b : Fakes().boxes.m_shown)
+            texts.emplace_back(b.text.c_str());
+        return texts;
+    }
+    // The boxes shown next get these answers in turn, then their default button.
+    void SetMessageBoxAnswers(const std::vector<int>& answers)
+    {
+        for (int a : answers)
+            Fakes().boxes.Answer(a);
     }
     platform_testing::FakeLocale locale;
     platform_testing::FakeMemory memory;

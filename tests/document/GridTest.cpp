@@ -213,7 +213,7 @@ TEST_F(GridTest, InsertingAtTheSheetsEnd)
     // Below the last line there is nowhere to go.
     LineRef last(doc->GetLineAt(1, 9999));
     EXPECT_EQ(col->InsertLine(last.get(), "", FALSE, FALSE), nullptr);
-    EXPECT_EQ(standin::BeepCount(), 1);
+    EXPECT_EQ(BeepCount(), 1);
     last.Reset();
 
     // Line 9999 holds a value: nothing moves.
@@ -222,7 +222,7 @@ TEST_F(GridTest, InsertingAtTheSheetsEnd)
     LineRef l9998(doc->GetLineAt(1, 9998));
     doc->SetModifiedFlag(FALSE);
     EXPECT_EQ(col->InsertLine(l9998.get(), "", FALSE, FALSE), nullptr);
-    EXPECT_EQ(standin::BeepCount(), 2);
+    EXPECT_EQ(BeepCount(), 2);
     EXPECT_EQ(Numbers(1), (std::vector<int>{9000, 9998, 9999}));
     EXPECT_FALSE(doc->IsModified());
 
@@ -232,7 +232,7 @@ TEST_F(GridTest, InsertingAtTheSheetsEnd)
     p9999->m_nState |= LSF_NUMBER_BLANK;
     ++p9999->m_nUseCount;
     EXPECT_EQ(col->InsertLine(l9998.get(), "", FALSE, FALSE), nullptr);
-    EXPECT_EQ(standin::BeepCount(), 3);
+    EXPECT_EQ(BeepCount(), 3);
     --p9999->m_nUseCount;
 
     // Line 9999 empty under a view's caret: the caret moves straight up to line 9998, line

@@ -1,4 +1,3 @@
-#include <document/LayerStandIn.h>
 #include <document/LineHandleTable.h>
 #include <document/RecordPool.h>
 #include <platform_testing/fake_memory.h>

@@ -168,7 +168,7 @@ TEST_F(SheetFileTest, ANewSheetIsItsFortyFourByteHeaderAndReadsBackToTheSameByte
     CTolvaDoc back2;
     ASSERT_TRUE(Load(back2, again));
     EXPECT_EQ(Difference(Save(back2), again), "");
-    EXPECT_TRUE(standin::MessageBoxTexts().empty());
+    EXPECT_TRUE(MessageBoxTexts().empty());
 }
 
 TEST_F(SheetFileTest, ASheetWithTapesReferencesStylesAndFontsIsWrittenInTheFileLayoutAndReadBackIdentically)
@@ -284,14 +284,14 @@ TEST_F(SheetFileTest, SeparatorsAreDerivedAndAMismatchAsksBeforeConverting)
         {SHEET_VERSION_1_2, '.', 0, ""},
     };
     for (const Case& c : cases) {
-        standin::Reset();
+        ResetServices();
         Header h;
         h.version = c.version;
         h.decimal = c.decimal;
         h.thousands = c.thousands;
         CTolvaDoc d;
         ASSERT_TRUE(Load(d, File(h.Write(), Bytes(), Bytes()))) << c.version << c.decimal;
-        std::vector<std::string> boxes = standin::MessageBoxTexts();
+        std::vector<std::string> boxes = MessageBoxTexts();
         if (!*c.askedAbout) {
             EXPECT_TRUE(boxes.empty()) << int(c.decimal) << int(c.thousands);
             EXPECT_FALSE(d.m_bConvertedOnLoad);
@@ -322,7 +322,7 @@ TEST_F(SheetFileTest, ConvertingRewritesNumberTextsAndCancelAbandonsTheOpen)
     const std::vector<BYTE> file = File(h.Write(), FontRecord(3, 16, "Courier New"), columns);
 
     {
-        standin::SetMessageBoxAnswers({IDCANCEL});
+        SetMessageBoxAnswers({IDCANCEL});
         CTolvaDoc d;
         std::string what;
         EXPECT_FALSE(Load(d, file, &what));
@@ -334,7 +334,7 @@ TEST_F(SheetFileTest, ConvertingRewritesNumberTextsAndCancelAbandonsTheOpen)
         SharedFontSlot* p = ScreenFontSlot(d.m_nFileFontMap[3]);
         EXPECT_TRUE(p == nullptr || p->m_bFree);
     }
-    standin::Reset();
+    ResetServices();
     CTolvaDoc d;
     ASSERT_TRUE(Load(d, file));
     EXPECT_TRUE(d.m_bConvertedOnLoad);
@@ -354,8 +354,8 @@ TEST_F(SheetFileTest, AnUnsupportedVersionIsNamedAndFailsEveryLoadPath)
     EXPECT_FALSE(Load(d, File(h.Write(), Bytes(), Bytes()), &what));
     EXPECT_EQ(what, "user");
     EXPECT_TRUE(d.m_bLoadAborted);
-    ASSERT_EQ(standin::MessageBoxTexts().size(), 1u);
-    EXPECT_EQ(standin::MessageBoxTexts()[0], "The TolvaSheet version, 01030000, is not supported\nby this release of Tolva2");
+    ASSERT_EQ(MessageBoxTexts().size(), 1u);
+    EXPECT_EQ(MessageBoxTexts()[0], "The TolvaSheet version, 01030000, is not supported\nby this release of Tolva2");
 }
 
 TEST_F(SheetFileTest, FileFontsMapOntoTheSlotsTheyTakeNowAndUnusedOnesAreGivenBack)
@@ -529,22 +529,22 @@ TEST_F(SheetFileTest, OpeningAndSavingGoThroughTheFileAndAFailedSaveLeavesTheOld
     struct rlimit small = old;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    standin::Reset();
+    ResetServices();
     BOOL bSaved = doc->SaveSheetFile(path.c_str());
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(bSaved);
-    EXPECT_EQ(standin::MessageBoxTexts().size(), 1u);
+    EXPECT_EQ(MessageBoxTexts().size(), 1u);
     std::ifstream again(path, std::ios::binary);
     const std::vector<char> after((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
     EXPECT_EQ(after, before);
 
     // A file that is not a sheet is refused with a message.
     std::ofstream(TempPath("notes.tlv"), std::ios::binary) << "hello, world";
-    standin::Reset();
+    ResetServices();
     CTolvaDoc d;
     EXPECT_FALSE(d.LoadSheetFile(TempPath("notes.tlv").c_str()));
-    EXPECT_EQ(standin::MessageBoxTexts().size(), 1u);
+    EXPECT_EQ(MessageBoxTexts().size(), 1u);
 }
 
 } // namespace

@@ -207,20 +207,20 @@ TEST_F(SheetFontsTest, AnExhaustedSlotBudgetBeepsAndKeepsEveryFieldOnARealFont)
     }
     CSheetLine* p = Line(doc, 1, 1, "7");
     ASSERT_EQ(SlotsInUse(), APP_FONT_SLOTS);
-    const int beeps = standin::BeepCount();
+    const int beeps = BeepCount();
     CFontChange c;
     c.m_nPoints = 99;
     doc.ApplyFontToSelection(p, c, FALSE, TRUE, FALSE);
     EXPECT_EQ(p->m_nFont[FIELD_NUMBER], 0);
-    EXPECT_GT(standin::BeepCount(), beeps) << SlotsInUse();
+    EXPECT_GT(BeepCount(), beeps) << SlotsInUse();
 
     // The hog's own fields cannot move to new sizes: they fall back to its default font, whose
     // slot it keeps; nothing it held stays counted.
     CSheetLine* q = hog.GetColumn(1)->FindAtOrAfter(20);
     const WORD qFont = q->m_nFont[FIELD_NUMBER];
-    const int before = standin::BeepCount();
+    const int before = BeepCount();
     EXPECT_EQ(hog.SetZoom(200), 1);
-    EXPECT_GT(standin::BeepCount(), before);
+    EXPECT_GT(BeepCount(), before);
     EXPECT_TRUE(q->m_nFont[FIELD_NUMBER] == 0 || Slot(q->m_nFont[FIELD_NUMBER]).m_nPoints == Slot(qFont).m_nPoints);
     ASSERT_NE(hog.m_nDefaultFont, 0);
     EXPECT_FALSE(Slot(hog.m_nDefaultFont).m_bFree);

@@ -117,9 +117,9 @@ TEST_F(ReferenceTest, CircularReferenceWarnsOnceWithItsChainAndTheCircleKeepsIts
     ASSERT_DOUBLE_EQ(At(1, 1)->m_dValue, 1);
     CSheetLine* b1 = Type(2, 1, "", "A1+1");
     EXPECT_EQ(Commit(b1), -1);
-    EXPECT_EQ(standin::BeepCount(), 1);
-    ASSERT_EQ(standin::MessageBoxTexts().size(), 1u);
-    const std::string box = standin::MessageBoxTexts()[0];
+    EXPECT_EQ(BeepCount(), 1);
+    ASSERT_EQ(MessageBoxTexts().size(), 1u);
+    const std::string box = MessageBoxTexts()[0];
     EXPECT_EQ(box.rfind("WARNING: You have a circular reference chain.\nCalculation results will be unreliable.\n\n"
                         "The circular reference chain is:\n",
                         0),
@@ -133,7 +133,23 @@ TEST_F(ReferenceTest, CircularReferenceWarnsOnceWithItsChainAndTheCircleKeepsIts
     EXPECT_TRUE(Lists(At(1, 1)->m_pDependents, b1));
     SetNumberText(At(1, 1), "B1+2");
     Commit(At(1, 1));
-    EXPECT_EQ(standin::MessageBoxTexts().size(), 2u);
+    EXPECT_EQ(MessageBoxTexts().size(), 2u);
+}
+
+TEST_F(ReferenceTest, TheWarningListsOnlyTheCircleNotTheLinesThatLedToIt)
+{
+    Enter(2, 1, "A1+1");
+    Enter(3, 1, "B1*1");
+    Enter(1, 1, "B1+1");
+    ASSERT_EQ(standin::MessageBoxTexts().size(), 1u);
+    // B1 holds an edit not yet recalculated; C1's commit reads it, and it meets itself via A1.
+    Type(2, 1, "", "A1+2");
+    At(2, 1)->MarkDirty();
+    SetNumberText(At(3, 1), "B1*2");
+    Commit(At(3, 1));
+    ASSERT_EQ(standin::MessageBoxTexts().size(), 2u);
+    const std::string box = standin::MessageBoxTexts()[1];
+    EXPECT_EQ(box.substr(box.rfind(":\n") + 2), "B1 -> A1 -> B1.");
 }
 
 TEST_F(ReferenceTest, ACircleAsLongAsTheSheetWarnsOnceAndEnds)
@@ -146,7 +162,7 @@ TEST_F(ReferenceTest, ACircleAsLongAsTheSheetWarnsOnceAndEnds)
     }
     SetNumberText(At(1, 1), "A9999+1");
     Commit(At(1, 1));
-    EXPECT_EQ(standin::MessageBoxTexts().size(), 1u);
+    EXPECT_EQ(MessageBoxTexts().size(), 1u);
     EXPECT_EQ(doc->m_recalc.m_nDepth, 0);
     EXPECT_TRUE(doc->m_recalc.m_deferred.empty());
     for (int i = 1; i <= SHEET_LINES; i += 1111)
@@ -166,9 +182,9 @@ TEST_F(ReferenceTest, ACircleLongerThanTheChainBufferCanGrowStillWarnsWithWhatIt
     SetNumberText(At(1, 1), "A20+1");
     Commit(At(1, 1));
     memory.Reset();
-    EXPECT_EQ(standin::BeepCount(), 1);
-    ASSERT_EQ(standin::MessageBoxTexts().size(), 1u);
-    const std::string box = standin::MessageBoxTexts()[0];
+    EXPECT_EQ(BeepCount(), 1);
+    ASSERT_EQ(MessageBoxTexts().size(), 1u);
+    const std::string box = MessageBoxTexts()[0];
     EXPECT_NE(box.find(":\nA1 -> A20 -> A19 -> "), std::string::npos) << box;
     EXPECT_EQ(box.substr(box.size() - 15), "A7 -> A6 -> A1.");
     EXPECT_DOUBLE_EQ(At(1, 20)->m_dValue, 20);
@@ -204,7 +220,7 @@ TEST_F(ReferenceTest, TheWarningNamesTheFocusedViewsModalBoxWhileItIsUp)
     SetMessageBoxService(&box);
     Enter(1, 1, "B1+1");
     Enter(2, 1, "A1+1");
-    standin::Reset();
+    ResetServices();
     app->m_pFocusView = nullptr;
     EXPECT_EQ(box.nShown, 1);
     EXPECT_TRUE(box.bModal);

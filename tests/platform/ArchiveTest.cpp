@@ -232,3 +232,50 @@ TEST(ArchiveMode, WrongDirectionAndUseAfterCloseThrow)
     EXPECT_TRUE(in.IsLoading());
     EXPECT_THROW(in << BYTE(1), CArchiveException);
 }
+
+namespace {
+// A fixed ring in the manner of the undo log: reads and writes run over the end to offset 0.
+class RingFile : public CMemFile {
+public:
+    RingFile(BYTE* buffer, UINT size) : CMemFile(buffer, size), m_nSize(size) {}
+    UINT Read(void* lpBuf, UINT nCount) override
+    {
+        auto* out = static_cast<BYTE*>(lpBuf);
+        for (UINT i = 0; i < nCount; ++i) {
+            if (GetPosition() == m_nSize)
+                Seek(0, CFile::begin);
+            CMemFile::Read(out + i, 1);
+        }
+        return nCount;
+    }
+    void Write(const void* lpBuf, UINT nCount) override
+    {
+        const auto* in = static_cast<const BYTE*>(lpBuf);
+        for (UINT i = 0; i < nCount; ++i) {
+            if (GetPosition() == m_nSize)
+                Seek(0, CFile::begin);
+            CMemFile::Write(in + i, 1);
+        }
+    }
+    UINT m_nSize;
+};
+} // namespace
+
+TEST(ArchiveOverRing, AStringMayRunOverTheEndOfTheFile)
+{
+    std::vector<BYTE> ring(1024);
+    RingFile f(ring.data(), UINT(ring.size()));
+    const std::string text(600, 'r');
+    f.Seek(500, CFile::begin); // the text runs from 503 over the end to 79
+    {
+        CArchive ar(&f, CArchive::store, 128);
+        ar << CString(text) << DWORD(77);
+    }
+    f.Seek(500, CFile::begin); // the text runs from 503 over the end to 79
+    CArchive in(&f, CArchive::load, 128);
+    CString back;
+    DWORD d = 0;
+    in >> back >> d;
+    EXPECT_EQ(back.str(), text);
+    EXPECT_EQ(d, 77u);
+}

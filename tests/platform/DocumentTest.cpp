@@ -128,7 +128,7 @@ TEST_F(DocumentTest, AFailedSaveKeepsTheOldFileAndTheModifiedFlag)
     EXPECT_EQ(Fakes().boxes.m_shown[0].text, "Failed to save document.");
 
     EXPECT_FALSE(doc.OnSaveDocument(TempPath("no/such/folder.tlv").c_str()));
-    EXPECT_EQ(Fakes().boxes.m_shown.back().text, "folder.tlv was not found.");
+    EXPECT_EQ(Fakes().boxes.m_shown.back().text, "folder.tlv contains an invalid path.");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_tempDir), {}), 1)
         << "no temporary file is left beside the old one";
 }

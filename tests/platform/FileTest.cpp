@@ -49,7 +49,7 @@ TEST_F(FileTest, OpenReportsTheCauseAndTheName)
 {
     std::string missing = Path("missing.tlv");
     CFile f;
-    CFileException e(CFileException::none, CString());
+    CFileException e;
     EXPECT_FALSE(f.Open(missing.c_str(), CFile::modeRead | CFile::shareDenyWrite, &e));
     EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
     EXPECT_EQ(e.m_strFileName, missing.c_str());
@@ -75,7 +75,6 @@ TEST_F(FileTest, ReadWriteSeekAndNames)
         f.SetLength(3);
         EXPECT_EQ(f.SeekToEnd(), 3u);
         EXPECT_EQ(f.GetFileName(), "Sheet 1.tlv");
-        EXPECT_EQ(f.GetFileTitle(), "Sheet 1");
         EXPECT_EQ(f.GetFilePath(), path.c_str());
         f.Close();
     }
@@ -123,10 +122,10 @@ TEST_F(FileTest, FailedOrAbandonedSaveLeavesTheOldFile)
     EXPECT_EQ(FilesInDir(), 1u) << "no temporary file is left behind";
 
     CAtomicFile f;
-    CFileException e(CFileException::none, CString());
+    CFileException e;
     std::string nowhere = Path("no-such-folder/sheet.tlv");
     EXPECT_FALSE(f.Open(nowhere.c_str(), CFile::modeCreate | CFile::modeWrite, &e));
-    EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(e.m_cause, CFileException::badPath);
 }
 
 TEST(MemFile, FixedBufferHoldsTheBytesAndRefusesToGrow)

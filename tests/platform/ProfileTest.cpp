@@ -56,12 +56,16 @@ TEST_F(ProfileTest, ValuesSurviveARestartOfTheStore)
 TEST_F(ProfileTest, MissingOrBrokenValuesTakeTheDefault)
 {
     fs::create_directories(fs::path(m_path).parent_path());
-    std::ofstream(m_path) << "garbage line\n[Frame]\nflags=12x\nversion=\n=nameless\n[Calculator\nsize=3\n";
+    const std::string text("garbage line\n[Frame]\nflags=12x\nversion=\n=nameless\n[Calculator\nsize=3\n"
+                           "face=Ari\0al\n",
+                           81);
+    std::ofstream(m_path, std::ios::binary) << text;
     ProfileStore store(m_path.c_str());
     EXPECT_EQ(store.GetInt("Frame", "flags", 5), 5u);
     EXPECT_EQ(store.GetInt("Frame", "version", 9), 9u);
     EXPECT_EQ(store.GetInt("Frame", "size", 1), 3u) << "a broken header line is passed over";
     EXPECT_EQ(store.GetString("STL_NUMBER", "Decimals", "dflt"), "dflt");
+    EXPECT_EQ(store.GetString("Frame", "face", ""), "Ari") << "a NUL ends a value";
     BYTE* p = nullptr;
     UINT n = 0;
     EXPECT_FALSE(store.GetBinary("Frame", "flags", &p, &n));
@@ -86,4 +90,15 @@ TEST_F(ProfileTest, AnUnwritablePlaceIsReportedNotFatal)
     ProfileStore blocked(((m_dir / "file-not-folder") / "Tolva2.conf").string().c_str());
     EXPECT_FALSE(blocked.WriteInt("Frame", "left", 1));
     EXPECT_EQ(blocked.GetInt("Frame", "left", 0), 1u) << "held for this run";
+}
+
+TEST_F(ProfileTest, AWriteKeepsWhatAnotherCopyOfTheProgramWroteMeanwhile)
+{
+    ProfileStore first(m_path.c_str());
+    ProfileStore second(m_path.c_str());
+    EXPECT_TRUE(first.WriteInt("Frame", "left", 10));
+    EXPECT_TRUE(second.WriteInt("Calculator", "show", 1));
+    ProfileStore after(m_path.c_str());
+    EXPECT_EQ(after.GetInt("Frame", "left", 0), 10u);
+    EXPECT_EQ(after.GetInt("Calculator", "show", 0), 1u);
 }

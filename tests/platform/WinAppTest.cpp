@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 using WinAppTest = AppFixture;
 
@@ -19,6 +20,16 @@ TEST_F(WinAppTest, OneApplicationAtATime)
     m_pApp.reset();
     EXPECT_EQ(AfxGetApp(), nullptr);
     EXPECT_STREQ(AfxGetAppName(), "");
+}
+
+TEST(WinAppOrder, AnApplicationDestroyedOutOfOrderIsUnlinked)
+{
+    auto first = std::make_unique<CWinApp>("First");
+    auto second = std::make_unique<CWinApp>("Second");
+    first.reset(); // the older one dies while the newer one lives
+    EXPECT_EQ(AfxGetApp(), second.get());
+    second.reset();
+    EXPECT_EQ(AfxGetApp(), nullptr) << "nothing falls back to the freed first application";
 }
 
 TEST_F(WinAppTest, ProfileValuesSurviveARestart)

@@ -51,9 +51,9 @@ TEST_F(AppTest, StartUpValuesAndCharacterClasses)
     EXPECT_DOUBLE_EQ(app->m_dPi, std::acos(-1.0));
     EXPECT_EQ(app->m_charClasses[CHARCLASS_NUMBER], "0123456789,.()%");
     EXPECT_EQ(app->m_charClasses[CHARCLASS_OPERATOR], "+-*/^");
-    EXPECT_EQ(app->m_brushLightGrey.GetColor(), 0xC0C0C0u);
-    EXPECT_EQ(app->m_brushDarkGrey.GetColor(), 0x808080u);
-    EXPECT_EQ(app->m_brushWhite.GetColor(), 0xFFFFFFu);
+    EXPECT_EQ(app->m_brushLightGrey.m_crColor, 0xC0C0C0u);
+    EXPECT_EQ(app->m_brushDarkGrey.m_crColor, 0x808080u);
+    EXPECT_EQ(app->m_brushWhite.m_crColor, 0xFFFFFFu);
     EXPECT_EQ(app->m_nNewSheetCount, 0);
     EXPECT_EQ(app->m_pFocusView, nullptr);
     EXPECT_EQ(app->m_pActiveView, nullptr);

@@ -36,6 +36,9 @@ public:
     // file (the file's position is left just after the last byte consumed).
     void Close();
     void Abort(); // ends without flushing or seeking
+    // Loading: drops the bytes read ahead without giving them back, for a reader that sets the
+    // file's position itself next (a ring whose position may have wrapped cannot seek back).
+    void DiscardReadBuffer() { m_nBufPos = m_nBufEnd = 0; }
 
     CArchive& operator<<(BYTE v);
     CArchive& operator<<(char v) { return *this << BYTE(v); }
@@ -55,7 +58,8 @@ public:
     CArchive& operator>>(LONG& v);
     CArchive& operator>>(float& v);
     CArchive& operator>>(double& v);
-    // Rejects a length beyond what the file still holds, without allocating for it.
+    // A length beyond what the file still holds throws endOfFile; memory is taken only as the
+    // bytes arrive, never for the length alone.
     CArchive& operator>>(CString& s);
 
     // Set by a document's serialisation so records can reach their sheet.

@@ -77,7 +77,7 @@ public:
         diskFull,
         endOfFile,
     };
-    CFileException(Cause cause, CString fileName, int osError = 0);
+    explicit CFileException(Cause cause = none, CString fileName = CString(), int osError = 0);
     Cause m_cause;
     CString m_strFileName;
     int m_lOsError;

@@ -66,14 +66,8 @@ public:
 
     // The name with its extension and without its folder.
     virtual CString GetFileName() const;
-    // The name without folder and extension.
-    virtual CString GetFileTitle() const;
     virtual CString GetFilePath() const;
-    virtual void SetFilePath(LPCTSTR lpszNewName);
     BOOL IsOpen() const { return m_hFile != hFileNull; }
-
-    static void Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);
-    static void Remove(LPCTSTR lpszFileName);
 
     int m_hFile = hFileNull;
 

@@ -1,6 +1,7 @@
 // The settings store behind the application's profile functions: an INI file, section and value
 // names kept exactly as written (they are case-sensitive) and in the order they were made.
-// Every write saves the whole file atomically, as registry writes take effect at once.
+// Every write saves the whole file atomically, as registry writes take effect at once; a file
+// changed meanwhile by another copy of the program is read again first.
 //
 // On disk: "[section]" lines and "name=value" lines, UTF-8. Text values are the Windows-1252 text
 // converted to UTF-8; a backslash, a control character, and '=' '[' ']' in names are written as
@@ -38,9 +39,16 @@ private:
     using Entries = std::vector<std::pair<std::string, std::string>>;
     const std::string* Find(LPCTSTR lpszSection, LPCTSTR lpszEntry) const;
     BOOL Set(LPCTSTR lpszSection, LPCTSTR lpszEntry, const std::string* pValue);
-    BOOL Save() const;
+    BOOL Save();
+
+    // What the file looked like when last read or written: a change made by another running copy
+    // of the program is read in before the next write, so that the write does not undo it.
+    bool FileChangedOnDisk() const;
+    void NoteFileState();
 
     CString m_strPath;
+    long long m_nFileStamp = -1;
+    long long m_nFileSize = -1;
     std::vector<std::pair<std::string, Entries>> m_sections; // raw Windows-1252 names and values
 };
 

@@ -9,25 +9,9 @@
 // program; at run time the real registration service does nothing.
 #pragma once
 
+#include <platform/message.h> // the show commands
 #include <platform/string.h>
 #include <platform/types.h>
-
-// The show commands, at their Windows values.
-enum : int {
-    SW_HIDE = 0,
-    SW_SHOWNORMAL = 1,
-    SW_NORMAL = 1,
-    SW_SHOWMINIMIZED = 2,
-    SW_SHOWMAXIMIZED = 3,
-    SW_MAXIMIZE = 3,
-    SW_SHOWNOACTIVATE = 4,
-    SW_SHOW = 5,
-    SW_MINIMIZE = 6,
-    SW_SHOWMINNOACTIVE = 7,
-    SW_SHOWNA = 8,
-    SW_RESTORE = 9,
-    SW_SHOWDEFAULT = 10,
-};
 
 // ShellExecute's failure codes (a result above 32 is success).
 enum : int {

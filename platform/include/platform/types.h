@@ -96,6 +96,9 @@ public:
     constexpr CSize() : SIZE{0, 0} {}
     constexpr CSize(int x, int y) : SIZE{x, y} {}
     constexpr CSize(SIZE s) : SIZE(s) {}
+    // Same-type comparisons, so that C++20's reversed candidates are never ambiguous.
+    constexpr bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
+    constexpr bool operator!=(const CSize& o) const { return !(*this == o); }
     constexpr bool operator==(const SIZE& o) const { return cx == o.cx && cy == o.cy; }
     constexpr bool operator!=(const SIZE& o) const { return !(*this == o); }
     constexpr CSize operator+(SIZE o) const { return CSize(cx + o.cx, cy + o.cy); }
@@ -114,6 +117,8 @@ public:
     void Offset(int dx, int dy) { x += dx; y += dy; }
     void Offset(POINT p) { x += p.x; y += p.y; }
     void Offset(SIZE s) { x += s.cx; y += s.cy; }
+    constexpr bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
+    constexpr bool operator!=(const CPoint& o) const { return !(*this == o); }
     constexpr bool operator==(const POINT& o) const { return x == o.x && y == o.y; }
     constexpr bool operator!=(const POINT& o) const { return !(*this == o); }
     constexpr CPoint operator+(SIZE s) const { return CPoint(x + s.cx, y + s.cy); }
@@ -166,6 +171,8 @@ public:
     BOOL UnionRect(LPCRECT a, LPCRECT b);
     BOOL SubtractRect(LPCRECT a, LPCRECT b);
 
+    constexpr bool operator==(const CRect& o) const { return *this == static_cast<const RECT&>(o); }
+    constexpr bool operator!=(const CRect& o) const { return !(*this == o); }
     constexpr bool operator==(const RECT& o) const
     {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;

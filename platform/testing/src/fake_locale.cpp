@@ -6,7 +6,6 @@ FakeLocale::FakeLocale()
 {
     Set(LOCALE_SDECIMAL, ".");
     Set(LOCALE_STHOUSAND, ",");
-    Set(LOCALE_SLIST, ",");
     Set(LOCALE_SINTLSYMBOL, "USD");
 }
 

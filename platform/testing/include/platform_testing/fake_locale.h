@@ -1,4 +1,4 @@
-// Regional settings chosen by the test: by default "." decimal, "," thousands, "," list, "USD".
+// Regional settings chosen by the test: by default "." decimal, "," thousands, "USD".
 #pragma once
 
 #include <platform/locale.h>
