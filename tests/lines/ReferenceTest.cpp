@@ -141,14 +141,14 @@ TEST_F(ReferenceTest, TheWarningListsOnlyTheCircleNotTheLinesThatLedToIt)
     Enter(2, 1, "A1+1");
     Enter(3, 1, "B1*1");
     Enter(1, 1, "B1+1");
-    ASSERT_EQ(standin::MessageBoxTexts().size(), 1u);
+    ASSERT_EQ(MessageBoxTexts().size(), 1u);
     // B1 holds an edit not yet recalculated; C1's commit reads it, and it meets itself via A1.
     Type(2, 1, "", "A1+2");
     At(2, 1)->MarkDirty();
     SetNumberText(At(3, 1), "B1*2");
     Commit(At(3, 1));
-    ASSERT_EQ(standin::MessageBoxTexts().size(), 2u);
-    const std::string box = standin::MessageBoxTexts()[1];
+    ASSERT_EQ(MessageBoxTexts().size(), 2u);
+    const std::string box = MessageBoxTexts()[1];
     EXPECT_EQ(box.substr(box.rfind(":\n") + 2), "B1 -> A1 -> B1.");
 }
 
