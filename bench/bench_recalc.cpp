@@ -7,6 +7,7 @@
 #include <shell/TolvaApp.h>
 
 #include <benchmark/benchmark.h>
+#include <platform_testing/headless.h>
 
 #include <cstdio>
 #include <memory>
@@ -122,4 +123,13 @@ BENCHMARK(BM_EditTheHeadOfALongChain)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Fitting automatic widths measures text through the toolkit's fonts, which need its
+// application object.
+int main(int argc, char** argv)
+{
+    platform_testing::StartHeadless(argc, argv, nullptr);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

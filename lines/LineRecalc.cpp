@@ -149,11 +149,20 @@ void NoteCircularReference(CSheetLine* pLine)
         return;
     CString s("WARNING: You have a circular reference chain.\nCalculation results will be unreliable.\n\n"
               "The circular reference chain is:\n");
-    for (int i = 0; i < rs.m_nChainEntries; ++i) {
+    // The circle runs from the line's own entry; lines above it on the path only led to it.
+    const DWORD nEntry = MAKELONG(pLine->m_nColumn, pLine->m_nLineNo);
+    int nFirst = 0;
+    for (int i = rs.m_nChainEntries - 1; i >= 0; --i) {
+        if (rs.m_pChain[i] == nEntry) {
+            nFirst = i;
+            break;
+        }
+    }
+    for (int i = nFirst; i < rs.m_nChainEntries; ++i) {
         s += LinePositionText(LOWORD(rs.m_pChain[i]), HIWORD(rs.m_pChain[i]));
         s += " -> ";
     }
-    s += LinePositionText(LOWORD(rs.m_pChain[0]), HIWORD(rs.m_pChain[0]));
+    s += LinePositionText(LOWORD(rs.m_pChain[nFirst]), HIWORD(rs.m_pChain[nFirst]));
     s += ".";
     // Shown once the recalculation has unwound: a modal box must not run its event loop over
     // half-updated lines.
