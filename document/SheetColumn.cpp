@@ -161,7 +161,21 @@ CSheetLine* CSheetColumn::GetLine(int nLine, CSheetLine* pStart)
         return nullptr;
     // A start below the line searched for is only a shortcut; from above it would miss the
     // line and make a second one at the same number.
-    CSheetLine* p = (pStart && pStart->m_nColumn == m_nColumn && pStart->m_nLineNo <= nLine) ? pStart : m_pFirstLine;
+    BOOL bStart = pStart && pStart->m_nColumn == m_nColumn && pStart->m_nLineNo <= nLine;
+    // Without a start, the walk begins at the nearer end of the column: a sheet being read
+    // resolves references to lines just above the newest one, and walking those from the first
+    // line would make reading a long column quadratic.
+    if (!bStart && m_pLastLine && nLine - m_pFirstLine->m_nLineNo > m_pLastLine->m_nLineNo - nLine) {
+        CSheetLine* q = m_pLastLine;
+        for (; q && q->m_nLineNo >= nLine; q = q->m_pPrevInColumn) {
+            if (q->m_nLineNo == nLine) {
+                ++q->m_nUseCount;
+                return q;
+            }
+        }
+        return CreateLine(nLine, q);
+    }
+    CSheetLine* p = bStart ? pStart : m_pFirstLine;
     CSheetLine* after = (p && p->m_nLineNo < nLine) ? p : nullptr;
     for (; p && p->m_nLineNo <= nLine; p = p->m_pNextInColumn) {
         if (p->m_nLineNo == nLine) {

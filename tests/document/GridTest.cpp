@@ -86,6 +86,29 @@ TEST_F(GridTest, LinesAreMadeOnDemandCountedAndFreedWhenEmpty)
     ExpectRowsConsistent(2);
 }
 
+TEST_F(GridTest, LookupsFromEitherEndFindTheOneLineAtANumber)
+{
+    // Lines near the top are found walking down, lines near the bottom walking up; each number
+    // stays one line however the column changed.
+    for (int n : {1, 2, 50, 98, 99, 100})
+        Put(4, n, "1");
+    CSheetColumn* col = doc->GetColumn(4);
+    doc->ReleaseLine(col->InsertLine(col->FindAtOrAfter(50), "+", FALSE, FALSE)); // 51, the rest moves down
+    Put(4, 97, "1");
+    EXPECT_EQ(Numbers(4), (std::vector<int>{1, 2, 50, 51, 97, 99, 100, 101}));
+    for (int n : {1, 2, 3, 49, 50, 51, 52, 96, 97, 98, 99, 100, 101, 102, 9999}) {
+        LineRef a(doc->GetLineAt(4, n));
+        LineRef b(doc->GetLineAt(4, n));
+        ASSERT_NE(a.get(), nullptr) << n;
+        EXPECT_EQ(a.get(), b.get()) << n;
+        EXPECT_EQ(a->m_nLineNo, n);
+        EXPECT_EQ(a->m_nUseCount, 2) << n;
+    }
+    // The empty lines the lookups made are gone again; the order never broke.
+    EXPECT_EQ(Numbers(4), (std::vector<int>{1, 2, 50, 51, 97, 99, 100, 101}));
+    ExpectRowsConsistent(4);
+}
+
 TEST_F(GridTest, WhatALineHoldsKeepsItAlive)
 {
     struct Case {
