@@ -162,9 +162,19 @@ CSheetLine* CSheetColumn::GetLine(int nLine, CSheetLine* pStart)
     // A start below the line searched for is only a shortcut; from above it would miss the
     // line and make a second one at the same number.
     BOOL bStart = pStart && pStart->m_nColumn == m_nColumn && pStart->m_nLineNo <= nLine;
-    // Without a start, the walk begins at the nearer end of the column: a sheet being read
-    // resolves references to lines just above the newest one, and walking those from the first
-    // line would make reading a long column quadratic.
+    // A line that exists is linked into its row, which holds at most one line of each column:
+    // looking there first keeps resolving the references of a long column linear.
+    if (!bStart) {
+        if (CSheetRow* pRow = m_pDoc->FindRow(nLine)) {
+            for (CSheetLine* q = pRow->m_pFirstLine; q && q->m_nColumn <= m_nColumn; q = q->m_pNextInRow) {
+                if (q->m_nColumn == m_nColumn && q->m_nLineNo == nLine) {
+                    ++q->m_nUseCount;
+                    return q;
+                }
+            }
+        }
+    }
+    // Otherwise the walk for the place of a new line begins at the nearer end of the column.
     if (!bStart && m_pLastLine && nLine - m_pFirstLine->m_nLineNo > m_pLastLine->m_nLineNo - nLine) {
         CSheetLine* q = m_pLastLine;
         for (; q && q->m_nLineNo >= nLine; q = q->m_pPrevInColumn) {
