@@ -3,9 +3,11 @@
 // the stack or leak, whatever the text.
 #include <document/TolvaDoc.h>
 #include <lines/SheetLine.h>
+#include <platform_testing/headless.h>
 #include <shell/TolvaApp.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,13 @@ CTolvaApp& App()
 }
 
 } // namespace
+
+// Displaying a value measures its text, which needs the toolkit running.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    platform_testing::StartHeadless(*argc, *argv, std::getenv("FONTCONFIG_FILE"));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
