@@ -9,7 +9,7 @@
 // program; at run time the real registration service does nothing.
 #pragma once
 
-#include <platform/message.h> // the show commands
+#include <platform/message.h> // the show commands (SW_*)
 #include <platform/string.h>
 #include <platform/types.h>
 
