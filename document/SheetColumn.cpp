@@ -318,22 +318,9 @@ CSheetLine* CSheetColumn::InsertLine(CSheetLine* pAfter, const char* pszOp, BOOL
         ShiftLineNumbers(pFirst, m_pDoc->GetLineHeight(nNew), pFirst->m_nLineNo + 1, 0);
     }
 
-    CSheetRow* pRow = m_pDoc->GetRow(nNew);
-    if (!pRow)
+    CSheetLine* pLine = CreateLine(nNew, pAfter && pAfter->m_nColumn == m_nColumn ? pAfter : FindAtOrBefore(nNew - 1));
+    if (!pLine)
         return nullptr;
-    CSheetLine* pLine;
-    try {
-        pLine = new (m_pDoc) CSheetLine(m_pDoc);
-    } catch (...) {
-        m_pDoc->ReleaseRow(pRow);
-        throw;
-    }
-    pLine->m_nLineNo = WORD(nNew);
-    pLine->m_nColumn = m_nColumn;
-    pLine->m_nUseCount = 1;
-    LinkAfter(pAfter && pAfter->m_nColumn == m_nColumn ? pAfter : FindAtOrBefore(nNew - 1), pLine);
-    pRow->Relink(pLine);
-    m_pDoc->ReleaseRow(pRow);
 
     if (pszOp && *pszOp) {
         pLine->m_strOp = pszOp;

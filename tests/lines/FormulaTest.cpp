@@ -26,8 +26,9 @@ protected:
         for (const FormulaCase& c : cases) {
             const Result r = Eval(c.text);
             EXPECT_EQ(r.nPos, c.pos) << '"' << c.text << '"';
-            if (c.pos == OK && r.nPos == OK)
+            if (c.pos == OK && r.nPos == OK) {
                 EXPECT_NEAR(r.dValue, c.value, 1e-9 * std::max(1.0, std::fabs(c.value))) << '"' << c.text << '"';
+            }
         }
     }
 };
