@@ -101,6 +101,8 @@ void CTolvaDoc::ExtendSelection(CSheetLine* pLine, int nField, int nChar, BOOL b
     // Lines paint their selected state themselves in each view; with no view nothing shows.
     if (bRepaint)
         UpdateFormatToolbar();
+    if (pView)
+        pLine->EnsureVisible(pView);
 }
 
 void CTolvaDoc::ClearSelection(BOOL)

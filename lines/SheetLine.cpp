@@ -273,3 +273,8 @@ BOOL CSheetLine::SetFieldFont(const CFontChange& change, int nField)
         m_pDoc->ReleaseFont(nOld);
     return TRUE;
 }
+
+void CSheetLine::EnsureVisible(CTolvaView*)
+{
+    // Scrolling comes with the sheet view's visible extent; without it every line counts as shown.
+}

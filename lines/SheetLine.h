@@ -15,6 +15,7 @@ class CArchive;
 class CDC;
 class CFont;
 class CTolvaDoc;
+class CTolvaView;
 class CSheetLine;
 struct CFontChange; // lines/FontChange.h
 struct LineEvalContext;
@@ -327,6 +328,8 @@ public:
     BOOL IsFieldVisible(int nField) const;
     void UpdateDisplay(int nField, BOOL bRepaint, BOOL bMeasure = TRUE, BOOL bNoShrink = FALSE, BOOL bForce = FALSE);
     void RepaintInAllViews();
+    // Scrolls the view so that the line shows.
+    void EnsureVisible(CTolvaView* pView);
 
     // ---- members, in the record's order --------------------------------------------------------
     WORD m_nOp = LINEOP_NONE;
