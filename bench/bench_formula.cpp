@@ -119,8 +119,19 @@ void PrintLineSizes()
     for (const CString* s : {&typical->m_strOp, &typical->m_strNumber, &typical->m_strComment, &typical->m_strOpDisplay,
                              &typical->m_strNumberDisplay, &typical->m_strCommentDisplay, &typical->m_strTokens})
         nHeap += HeapBytes(*s);
-    std::printf("line record (pool slot, empty line): %zu bytes\n", nRecord);
-    std::printf("typical line (record + text heap): %zu bytes\n", nRecord + nHeap);
+    // What an empty line costs in the pool: its record, the slot's prefix and the blocks' own
+    // headers, over many lines.
+    const int nLines = 3 * 100 + 2 * SHEET_LINES;
+    for (int c = 4; c <= 5; ++c) {
+        for (int n = 1; n <= SHEET_LINES; ++n) {
+            CSheetLine* p = sheet.doc.GetLineAt(c, n);
+            p->m_nOp = LINEOP_ADD; // kept when released
+            sheet.doc.ReleaseLine(p);
+        }
+    }
+    const double dPerLine = double(sheet.doc.LinePoolBlocks()) * LINE_POOL_BLOCK_SIZE / (nLines + 2);
+    std::printf("line record: %zu bytes; in the pool: %.0f bytes per line\n", nRecord, dPerLine);
+    std::printf("typical line (pool share + text heap): %.0f bytes\n", dPerLine + double(nHeap));
 }
 
 } // namespace
