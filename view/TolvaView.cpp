@@ -2,6 +2,8 @@
 
 #include <document/TolvaDoc.h>
 
+IMPLEMENT_DYNCREATE(CTolvaView, CView)
+
 CTolvaDoc* CTolvaView::GetSheet() const { return dynamic_cast<CTolvaDoc*>(GetDocument()); }
 
 void CTolvaView::OnDraw(CDC*) {}

@@ -10,6 +10,7 @@ class CTolvaDoc;
 enum FieldEntryMode : int { FEM_EDIT = 0, FEM_DISPLAY = 1, FEM_TOGGLE = 3, FEM_KEEP = 4 };
 
 class CTolvaView : public CView {
+    DECLARE_DYNCREATE(CTolvaView)
 public:
     CTolvaDoc* GetSheet() const;
     // Drawing comes with the view's editing; until then a paint leaves the window as it is.
