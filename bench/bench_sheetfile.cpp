@@ -6,6 +6,7 @@
 
 #include <platform/archive.h>
 #include <platform/file.h>
+#include <platform_testing/headless.h>
 
 #include <benchmark/benchmark.h>
 
@@ -114,4 +115,13 @@ BENCHMARK(BM_SaveLargestSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Reading a sheet measures its fields through the toolkit's fonts, which need its application
+// object.
+int main(int argc, char** argv)
+{
+    platform_testing::StartHeadless(argc, argv, nullptr);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
