@@ -166,11 +166,9 @@ CSheetLine* CSheetColumn::GetLine(int nLine, CSheetLine* pStart)
     // looking there first keeps resolving the references of a long column linear.
     if (!bStart) {
         if (CSheetRow* pRow = m_pDoc->FindRow(nLine)) {
-            for (CSheetLine* q = pRow->m_pFirstLine; q && q->m_nColumn <= m_nColumn; q = q->m_pNextInRow) {
-                if (q->m_nColumn == m_nColumn && q->m_nLineNo == nLine) {
-                    ++q->m_nUseCount;
-                    return q;
-                }
+            if (CSheetLine* q = pRow->FindInColumn(m_nColumn); q && q->m_nLineNo == nLine) {
+                ++q->m_nUseCount;
+                return q;
             }
         }
     }

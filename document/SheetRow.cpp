@@ -113,17 +113,25 @@ void CSheetRow::InsertSorted(CSheetLine* pLine)
     LinkAfter(after, pLine);
 }
 
+CSheetLine* CSheetRow::FindInColumn(int nColumn) const
+{
+    // The row is sorted by column: the walk starts at the nearer end.
+    if (nColumn > SHEET_COLUMNS / 2) {
+        for (CSheetLine* p = m_pLastLine; p && p->m_nColumn >= nColumn; p = p->m_pPrevInRow)
+            if (p->m_nColumn == nColumn)
+                return p;
+        return nullptr;
+    }
+    for (CSheetLine* p = m_pFirstLine; p && p->m_nColumn <= nColumn; p = p->m_pNextInRow)
+        if (p->m_nColumn == nColumn)
+            return p;
+    return nullptr;
+}
+
 void CSheetRow::Relink(CSheetLine* pLine)
 {
-    for (CSheetLine* p = m_pFirstLine; p; p = p->m_pNextInRow) {
-        if (p->m_nColumn == pLine->m_nColumn) {
-            if (p != pLine)
-                Unlink(p);
-            break;
-        }
-        if (p->m_nColumn > pLine->m_nColumn)
-            break;
-    }
+    if (CSheetLine* p = FindInColumn(pLine->m_nColumn); p && p != pLine)
+        Unlink(p);
     if (pLine->m_nRecalc & LRF_IN_ROW)
         Unlink(pLine);
     InsertSorted(pLine);

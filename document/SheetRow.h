@@ -24,6 +24,8 @@ public:
     static void operator delete(void* p, CTolvaDoc* pDoc);
 
     void InsertSorted(CSheetLine* pLine);
+    // The row's line of that column, or nullptr; no use is taken.
+    CSheetLine* FindInColumn(int nColumn) const;
     void Relink(CSheetLine* pLine);
     CSheetLine* NextColumn(CSheetLine* pLine);
     CSheetLine* GetLine(int nColumn, CSheetLine* pStart = nullptr);

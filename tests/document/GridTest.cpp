@@ -107,6 +107,19 @@ TEST_F(GridTest, LookupsFromEitherEndFindTheOneLineAtANumber)
     // The empty lines the lookups made are gone again; the order never broke.
     EXPECT_EQ(Numbers(4), (std::vector<int>{1, 2, 50, 51, 97, 99, 100, 101}));
     ExpectRowsConsistent(4);
+
+    // A row is searched from the end nearer the column.
+    std::vector<CSheetLine*> put;
+    for (int c : {26, 1, 14, 13, 25})
+        put.push_back(Put(c, 7, "2"));
+    int i = 0;
+    for (int c : {26, 1, 14, 13, 25}) {
+        LineRef found(doc->GetLineAt(c, 7));
+        EXPECT_EQ(found.get(), put[std::size_t(i++)]) << c;
+        EXPECT_EQ(doc->FindRow(7)->FindInColumn(c), found.get()) << c;
+    }
+    EXPECT_EQ(doc->FindRow(7)->FindInColumn(2), nullptr);
+    EXPECT_EQ(doc->FindRow(7)->FindInColumn(20), nullptr);
 }
 
 TEST_F(GridTest, WhatALineHoldsKeepsItAlive)
