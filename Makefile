@@ -35,6 +35,12 @@ test-san: san-build
 	scripts/run-tests $(SAN_BUILD)
 	scripts/run-fuzzers $(SAN_BUILD)
 
+# Runs the sanitizer build's fuzzers on fresh input (not part of `make test`): each for
+# FUZZ_SECONDS, or only those named in FUZZERS (e.g. FUZZERS=fuzz_sheet).
+FUZZ_SECONDS ?= 600
+fuzz: san-build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZERS="$(FUZZERS)" scripts/run-fuzzers $(SAN_BUILD)
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 

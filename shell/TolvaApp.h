@@ -1,11 +1,122 @@
-// The application object. For now it sets up what needs no window: its settings under the
-// maker's name and the recent-file list.
+// CTolvaApp: the application object and what the whole program shares: the computer's
+// separators and pi, the character classes, the currency table, the counters and flags that the
+// sheets and the calculator read, the focused and active sheet views, and the three brushes.
 #pragma once
 
+#include <platform/gdi.h>
+#include <platform/string.h>
+#include <platform/types.h>
 #include <platform/winapp.h>
+
+class CCalculator;
+class CDC;
+struct LOGFONT;
+class CTolvaDoc;
+class CTolvaView;
+struct SharedFontSlot;
+
+constexpr int MAX_CURRENCIES = 256;
+constexpr UINT IDS_CURRENCY_FIRST = 58000;
+constexpr UINT IDS_CHAR_CLASS_FIRST = 61216;
+constexpr int CHAR_CLASSES = 7;
+constexpr int APP_FONT_SLOTS = 64;
+
+// Indices of m_charClasses, in string-table order.
+enum CharClass {
+    CHARCLASS_WORD = 0,      // 61216 WordChars: letters and marks, no digits, no blank
+    CHARCLASS_WORD_DIGITS,   // 61217: digits, letters and marks
+    CHARCLASS_TYPEABLE,      // 61218 TypeableChars
+    CHARCLASS_NUMBER,        // 61219 NumberChars: "0123456789,.()%"
+    CHARCLASS_LETTERS,       // 61220: a..z, A..Z
+    CHARCLASS_OPERATOR,      // 61221 OperatorChars: "+-*/^"
+    CHARCLASS_IDENTIFIER,    // 61222: letters, digits and "_"
+};
+
+constexpr int INPUT_MODE_EDITOR = 0;
+constexpr int INPUT_MODE_CALCULATOR = 1;
+
+// Placement flags of a currency entry.
+constexpr int CURRENCY_SYMBOL_BEFORE = 0x1; // the symbol stands before the number
+constexpr int CURRENCY_SYMBOL_BLANK = 0x2;  // a blank stands between symbol and number
+
+struct CurrencyInfo {
+    CString m_strName;
+    CString m_strSymbol;
+    CString m_strIsoCode;
+    int m_nPlacement = 0;
+};
 
 class CTolvaApp : public CWinApp {
 public:
     CTolvaApp();
+    ~CTolvaApp() override;
     BOOL InitInstance() override;
+
+    // The start-up steps that the sheets and lines depend on, in start-up order.
+    void InitSeparators();
+    void LoadCharClasses();
+    void LoadCurrencies();
+    // The index 1..m_nCurrencies of the entry whose ISO code matches (blanks around the code
+    // ignored, letters compared exactly), or 0.
+    int FindCurrencyByIsoCode(const char* pszCode) const;
+    // The registered id of the private lines format, registered once per run.
+    UINT LinesClipboardFormat();
+    // The sheet of the view that has or last had the focus, or nullptr.
+    CTolvaDoc* ActiveSheetDoc() const;
+
+    // ---- shared font slots (shell/SharedFonts.cpp) ----
+    WORD FindFont(const LOGFONT& lf, SHORT nPoints, WORD& nFreeSlot) const;
+    WORD CreateScreenFont(LOGFONT& lf, SHORT nPoints, WORD nSlot, CDC* pDC, CTolvaDoc* pDoc);
+    WORD CreatePrintFont(LOGFONT& lf, SHORT nPoints, WORD nSlot, CDC* pDC, CTolvaDoc* pDoc);
+    void TakeScreenFont(WORD nSlot, int nCount);
+    void TakePrintFont(WORD nSlot, int nCount);
+    void ReleaseScreenFont(WORD nSlot, int nCount);
+    void ReleasePrintFont(WORD nSlot, int nCount);
+    void DeleteSharedFonts(); // frees both tables' records and fonts
+
+    int m_nNewSheetCount = 0;
+    CString m_charClasses[CHAR_CLASSES];
+    CString m_strFind;
+    CString m_strReplace;
+    void* m_pOffscreenBitmap = nullptr;
+    CSize m_sizeOffscreen;
+    CBrush m_brushLightGrey;
+    CBrush m_brushDarkGrey;
+    CBrush m_brushWhite;
+    int m_bCalculatorInput = INPUT_MODE_EDITOR;
+    int m_bEmbeddedStart = 0;
+    int m_bSheetCreated = 0;
+    int m_bOpeningSheet = 0;
+    CCalculator* m_pCalculator = nullptr;
+    // Indexed by slot 1..64; entry 0 is never used.
+    SharedFontSlot* m_screenFonts[APP_FONT_SLOTS + 1] = {};
+    SharedFontSlot* m_printFonts[APP_FONT_SLOTS + 1] = {};
+    CurrencyInfo m_currencies[MAX_CURRENCIES];
+    int m_nCurrencies = 0;
+    int m_nDocumentSerial = 0;
+    CTolvaDoc* m_pDragSourceDoc = nullptr;
+    WORD m_nDragLines = 0;
+    WORD m_nDragColumns = 0;
+    WORD m_nDragColumnOffset = 0;
+    WORD m_nDragLineOffset = 0;
+    void* m_pDragSourceEditor = nullptr;
+    int m_bDroppedInSheet = 0;
+    void* m_pDropData = nullptr;
+    CTolvaView* m_pFocusView = nullptr;
+    CTolvaView* m_pActiveView = nullptr;
+    CTolvaView* m_pDragOverView = nullptr;
+    HCURSOR m_hCursorIBeam = nullptr;
+    HCURSOR m_hCursorArrow = nullptr;
+    HCURSOR m_hCursorSize = nullptr;
+    HICON m_hIcon = nullptr;
+
+    // Program-wide values set at start-up.
+    char m_chDecimal = '.';
+    char m_chThousands = ',';
+    char m_chList = ',';
+    double m_dPi = 0;
+    UINT m_nLinesFormat = 0;
 };
+
+// The current application object when it is the sheet program's, else nullptr.
+CTolvaApp* TolvaApp();
