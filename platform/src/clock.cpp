@@ -5,6 +5,20 @@
 #include <chrono>
 #include <ctime>
 
+namespace platform_internal {
+void FillSystemTime(const std::tm& tm, int nMilliseconds, SYSTEMTIME* pTime)
+{
+    pTime->wYear = WORD(tm.tm_year + 1900);
+    pTime->wMonth = WORD(tm.tm_mon + 1);
+    pTime->wDayOfWeek = WORD(tm.tm_wday);
+    pTime->wDay = WORD(tm.tm_mday);
+    pTime->wHour = WORD(tm.tm_hour);
+    pTime->wMinute = WORD(tm.tm_min);
+    pTime->wSecond = WORD(tm.tm_sec);
+    pTime->wMilliseconds = WORD(nMilliseconds);
+}
+} // namespace platform_internal
+
 namespace {
 
 class SystemClock final : public ClockService {
@@ -22,14 +36,7 @@ public:
         std::time_t secs = std::time_t(ms / 1000);
         std::tm tm {};
         localtime_r(&secs, &tm);
-        pTime->wYear = WORD(tm.tm_year + 1900);
-        pTime->wMonth = WORD(tm.tm_mon + 1);
-        pTime->wDayOfWeek = WORD(tm.tm_wday);
-        pTime->wDay = WORD(tm.tm_mday);
-        pTime->wHour = WORD(tm.tm_hour);
-        pTime->wMinute = WORD(tm.tm_min);
-        pTime->wSecond = WORD(tm.tm_sec);
-        pTime->wMilliseconds = WORD(ms % 1000);
+        platform_internal::FillSystemTime(tm, int(ms % 1000), pTime);
     }
 };
 

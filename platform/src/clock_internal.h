@@ -2,7 +2,14 @@
 // handler, and a test clock calls NotifyClockAdvanced after each step so due timers fire.
 #pragma once
 
+#include <platform/clock.h>
+
+#include <ctime>
+
 namespace platform_internal {
+// A broken-down calendar time and its milliseconds as a SYSTEMTIME.
+void FillSystemTime(const std::tm& tm, int nMilliseconds, SYSTEMTIME* pTime);
+
 using ClockAdvancedHandler = void (*)();
 void SetClockAdvancedHandler(ClockAdvancedHandler pfn);
 void NotifyClockAdvanced();

@@ -34,6 +34,18 @@ protected:
         SetLocaleService(&Fakes().locale);
         AppFixture::TearDown();
     }
+    // A sheet typed and shown with ".", "," and ",", whatever the test machine's locale says.
+    std::unique_ptr<CTolvaDoc> MakePlainSheet()
+    {
+        auto pDoc = std::make_unique<CTolvaDoc>();
+        pDoc->m_chDecimal = '.';
+        pDoc->m_chThousands = ',';
+        pDoc->m_chList = ',';
+        app->m_chDecimal = '.';
+        app->m_chThousands = ',';
+        app->m_chList = ',';
+        return pDoc;
+    }
     void SetLocale(const char* pszDecimal, const char* pszThousands, const char* pszIntlSymbol)
     {
         auto set = [this](LCTYPE t, const char* v) {

@@ -378,8 +378,9 @@ TEST_F(SheetFileTest, FileFontsMapOntoTheSlotsTheyTakeNowAndUnusedOnesAreGivenBa
     // since have been taken by the sheet's default font).
     for (WORD s = 1; s <= SHARED_FONT_SLOTS; ++s) {
         SharedFontSlot* p = ScreenFontSlot(s);
-        if (p && !p->m_bFree)
+        if (p && !p->m_bFree) {
             EXPECT_STRNE(p->m_logFont.lfFaceName, "Courier New") << s;
+        }
     }
 }
 

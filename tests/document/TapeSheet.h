@@ -19,13 +19,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        doc = std::make_unique<CTolvaDoc>();
-        doc->m_chDecimal = '.';
-        doc->m_chThousands = ',';
-        doc->m_chList = ',';
-        app->m_chDecimal = '.';
-        app->m_chThousands = ',';
-        app->m_chList = ',';
+        doc = MakePlainSheet();
     }
     void TearDown() override
     {

@@ -17,13 +17,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        doc = std::make_unique<CTolvaDoc>();
-        doc->m_chDecimal = '.';
-        doc->m_chThousands = ',';
-        doc->m_chList = ',';
-        app->m_chDecimal = '.';
-        app->m_chThousands = ',';
-        app->m_chList = ',';
+        doc = MakePlainSheet();
         work.reset(new (doc.get()) CSheetLine(doc.get()));
         work->m_nColumn = 26;
         work->m_nLineNo = 9999;

@@ -37,14 +37,7 @@ void FakeClock::LocalTime(SYSTEMTIME* pTime) const
     std::time_t secs = std::time_t(m_nLocalMs / 1000);
     std::tm tm{};
     gmtime_r(&secs, &tm);
-    pTime->wYear = WORD(tm.tm_year + 1900);
-    pTime->wMonth = WORD(tm.tm_mon + 1);
-    pTime->wDayOfWeek = WORD(tm.tm_wday);
-    pTime->wDay = WORD(tm.tm_mday);
-    pTime->wHour = WORD(tm.tm_hour);
-    pTime->wMinute = WORD(tm.tm_min);
-    pTime->wSecond = WORD(tm.tm_sec);
-    pTime->wMilliseconds = WORD(m_nLocalMs % 1000);
+    platform_internal::FillSystemTime(tm, int(m_nLocalMs % 1000), pTime);
 }
 
 } // namespace platform_testing
