@@ -30,7 +30,7 @@ BOOL GlobalUnlock(HGLOBAL hMem);
 HGLOBAL GlobalFree(HGLOBAL hMem);
 std::size_t GlobalSize(HGLOBAL hMem);
 
-// Every allocation of the layer that can fail in the Parts' paths (global blocks, memory-file
+// Every allocation of the layer that the system's out-of-memory paths rely on (global blocks, memory-file
 // growth) asks the memory service first, so that tests can make them fail on purpose.
 class MemoryService {
 public:
