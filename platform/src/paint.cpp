@@ -45,6 +45,7 @@ void BeginPaintInto(CWnd* pWnd, CDC* pDC, PAINTSTRUCT* ps)
     // The region is handed over: whatever invalidates during the paint asks for another one.
     p->invalid = QRegion();
     p->erase = false;
+    ++p->paintsBegun;
     if (p->selfPainted)
         AttachSurface(pDC, p->surface, rgn);
     ps->hdc = pDC->GetSafeHdc() ? pDC->GetSafeHdc() : static_cast<HDC>(pDC);

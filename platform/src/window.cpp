@@ -982,9 +982,11 @@ void CWnd::UpdateWindow()
 {
     if (!m_pImpl || m_pImpl->invalid.isEmpty() || !IsWindowVisible())
         return;
+    const unsigned nBegun = m_pImpl->paintsBegun;
     Dispatch(this, WM_PAINT, 0, 0);
-    // A paint handler that did not take the region would otherwise be asked forever.
-    if (m_pImpl)
+    // A paint handler that did not take the region would otherwise be asked forever; one that
+    // did keeps whatever was invalidated while it painted, for the next paint.
+    if (m_pImpl && m_pImpl->paintsBegun == nBegun)
         ValidateRect(nullptr);
 }
 

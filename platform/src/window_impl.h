@@ -108,6 +108,7 @@ public:
     QImage& image() { return surface->m_image; }
     QRegion invalid;  // logical client pixels
     bool erase = false;
+    unsigned paintsBegun = 0; // BeginPaint calls so far: tells a paint handler that took its region
 
     // The window's own scroll bars, [SB_HORZ] and [SB_VERT].
     ScrollBarState bars[2];

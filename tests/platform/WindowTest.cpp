@@ -69,6 +69,48 @@ TEST_F(WindowTest, APaintCoversOnlyTheInvalidRegionAndAHeldWindowDCStillDraws)
     EXPECT_TRUE(Take().empty());
 }
 
+// Invalidates a band while it paints, as a view does that moves its caret from inside OnDraw.
+class InvalidatingPainter : public LogWnd {
+public:
+    using LogWnd::LogWnd;
+    void OnPaint() override
+    {
+        if (m_bSkipBeginPaint) {
+            Add("paint without taking the region");
+            return;
+        }
+        LogWnd::OnPaint();
+        if (m_bInvalidate) {
+            m_bInvalidate = false;
+            CRect band(0, 0, 20, 5);
+            InvalidateRect(&band, FALSE);
+        }
+    }
+    bool m_bInvalidate = false;
+    bool m_bSkipBeginPaint = false;
+};
+
+TEST_F(WindowTest, WhatIsInvalidatedDuringAPaintIsPaintedNext)
+{
+    auto w = std::make_unique<InvalidatingPainter>(&m_log, "p");
+    ASSERT_TRUE(w->CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr));
+    DrainMessages();
+    Take();
+    w->m_bInvalidate = true;
+    w->Invalidate(FALSE);
+    w->UpdateWindow();
+    EXPECT_EQ(Take(), (Log{"p paint 0,0,60,40"}));
+    DrainMessages();
+    EXPECT_EQ(Take(), (Log{"p paint 0,0,20,5"}));
+    // A handler that never takes its region is asked once, not again and again.
+    w->m_bSkipBeginPaint = true;
+    w->Invalidate(FALSE);
+    DrainMessages();
+    DrainMessages();
+    EXPECT_EQ(Take(), (Log{"p paint without taking the region"}));
+    w->DestroyWindow();
+}
+
 TEST_F(WindowTest, ScrollDCMovesPixelsAndReportsTheUncoveredBand)
 {
     LogWnd* w = Canvas();
