@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -1433,6 +1434,9 @@ BOOL CDC::StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSr
     return TRUE;
 }
 
+// The most pixels a device-independent bitmap may have, as for bitmaps the layer makes.
+constexpr long long kMaxDibPixels = 1LL << 28;
+
 int CDC::SetDIBitsToDevice(int xDest, int yDest, DWORD dwWidth, DWORD dwHeight, int xSrc, int ySrc,
                            UINT uStartScan, UINT cScanLines, const void* lpvBits, const BITMAPINFO* lpbmi,
                            UINT fuColorUse)
@@ -1441,8 +1445,11 @@ int CDC::SetDIBitsToDevice(int xDest, int yDest, DWORD dwWidth, DWORD dwHeight, 
         return 0;
     const BITMAPINFOHEADER& h = lpbmi->bmiHeader;
     const int bpp = h.biBitCount;
-    if (h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 ||
+    if (h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN ||
         (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32))
+        return 0;
+    // A header from a damaged file may claim any size: what no bitmap could hold is refused.
+    if (static_cast<long long>(h.biWidth) * std::abs(h.biHeight) > kMaxDibPixels)
         return 0;
     const int w = h.biWidth;
     const int fullH = std::abs(h.biHeight);
@@ -1455,6 +1462,8 @@ int CDC::SetDIBitsToDevice(int xDest, int yDest, DWORD dwWidth, DWORD dwHeight, 
     const auto* bits = static_cast<const BYTE*>(lpvBits);
     // The rows given are scan lines uStartScan.. counted from the bottom for a bottom-up DIB.
     QImage img(w, fullH, QImage::Format_RGB32);
+    if (img.isNull())
+        return 0;
     img.fill(0xFF000000u);
     for (int r = 0; r < rows; ++r) {
         const int scan = int(uStartScan) + r;

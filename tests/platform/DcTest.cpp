@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <ostream>
 
@@ -564,6 +565,16 @@ TEST(DcTest, DeviceIndependentBitsReachTheDevice)
     EXPECT_EQ(c.dc.GetPixel(1, 2), kRed);  // bottom row
     EXPECT_EQ(c.dc.GetPixel(2, 2), kNavy);
     EXPECT_EQ(c.dc.GetPixel(4, 1), kWhite);
+    // Headers no bitmap could hold, as a damaged file gives them, draw nothing.
+    for (LONG height : {LONG(1) << 20, LONG(INT_MIN)}) {
+        info.h.biWidth = LONG(1) << 20;
+        info.h.biHeight = height;
+        EXPECT_EQ(c.dc.SetDIBitsToDevice(0, 0, 3, 2, 0, 0, 0, 1, bits, reinterpret_cast<const BITMAPINFO*>(&info),
+                                         DIB_RGB_COLORS),
+                  0)
+            << height;
+    }
+    EXPECT_EQ(c.dc.GetPixel(1, 1), kNavy);
 }
 
 } // namespace
