@@ -361,7 +361,10 @@ void ReadSheet(CTolvaDoc& doc, CArchive& ar, const CString& strFileName)
     doc.m_nFileVersion = SHEET_VERSION_1_2;
     // The default font takes its use now, as a first view would, so that a sheet read with no
     // view (embedded, or not shown yet) is measured with its fonts and no slot waits unheld.
-    doc.EnsureDefaultFont();
+    // The file's font wins over one the sheet was given before it was read.
+    if (!(doc.m_nFileDefaultFont != 0 && ScreenFontSlot(doc.m_nFileDefaultFont)
+          && doc.ApplyDefaultFont(doc.m_nFileDefaultFont, FALSE, FALSE, TRUE)))
+        doc.EnsureDefaultFont();
 }
 
 void WriteSheet(CTolvaDoc& doc, CArchive& ar)

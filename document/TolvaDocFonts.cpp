@@ -74,6 +74,16 @@ void RefitGrid(CTolvaDoc* pDoc)
             pColumn->AutoFitFields(TRUE);
 }
 
+// Whether the line at column c of the row shows anything, so that a comment running on from the
+// left stops before it.
+bool CommentRunStops(CSheetRow* pRow, int nColumn)
+{
+    for (CSheetLine* p = pRow->m_pFirstLine; p; p = p->m_pNextInRow)
+        if (p->m_nColumn == nColumn)
+            return p->m_nOp != LINEOP_NONE || !(p->m_nState & LSF_NUMBER_BLANK) || !p->m_strComment.IsEmpty();
+    return false;
+}
+
 } // namespace
 
 // ---- free helpers ------------------------------------------------------------------------------
@@ -611,8 +621,9 @@ BOOL CTolvaDoc::GetRangeExtent(CDC* pDC, int nFirstLine, int nFirstColumn, int n
         return FALSE;
     }
     MeasureContext dc(pDC);
+    // Every column's left edge: a comment runs on past the block over the columns to its right.
     int columnX[SHEET_COLUMNS + 2] = {};
-    for (int c = nFirstColumn; c <= nLastColumn; ++c) {
+    for (int c = 1; c <= SHEET_COLUMNS; ++c) {
         int w;
         if (CSheetColumn* pColumn = FindColumn(c))
             w = pColumn->m_nShownFields > 0 ? pColumn->m_xFieldRight[pColumn->m_nLastField] : 0;
@@ -629,9 +640,19 @@ BOOL CTolvaDoc::GetRangeExtent(CDC* pDC, int nFirstLine, int nFirstColumn, int n
         for (CSheetLine* p = pRow->m_pFirstLine; p; p = p->m_pNextInRow) {
             if (p->m_nColumn < nFirstColumn || p->m_nColumn > nLastColumn || !p->IsCommentLine())
                 continue;
-            // A comment runs on over the empty columns to its right; the block shows it whole.
             const int x = columnX[p->m_nColumn] - columnX[nFirstColumn];
-            nWidth = std::max(nWidth, x + p->GetTextWidth(dc.Get(), FIELD_COMMENT, TRUE) + 2 * m_nFieldMargin);
+            const int nNeeded = p->GetTextWidth(dc.Get(), FIELD_COMMENT, TRUE) + 2 * m_nFieldMargin;
+            // The comment shows over the empty columns to its right until a line that shows
+            // something stops it; a block already reaching that far shows all that is drawn.
+            int nRight = x + nNeeded;
+            for (int c = p->m_nColumn + 1; c <= SHEET_COLUMNS && columnX[c] - columnX[nFirstColumn] < x + nNeeded; ++c) {
+                if (CommentRunStops(pRow, c)) {
+                    nRight = columnX[c] - columnX[nFirstColumn];
+                    break;
+                }
+            }
+            if (nWidth < nRight)
+                nWidth = std::max(nWidth, x + nNeeded);
         }
     }
     return TRUE;

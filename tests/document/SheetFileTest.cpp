@@ -549,3 +549,25 @@ TEST_F(SheetFileTest, OpeningAndSavingGoThroughTheFileAndAFailedSaveLeavesTheOld
 }
 
 } // namespace
+
+TEST_F(SheetFileTest, ASheetGivenFontsBeforeItIsReadTakesTheFilesDefaultFont)
+{
+    doc->EnsureDefaultFont();
+    LOGFONT lf{};
+    lf.lfHeight = CharacterHeight(12, 96, 100);
+    lf.lfWeight = 700;
+    std::strcpy(lf.lfFaceName, "Arial");
+    const WORD bold12 = doc->AcquireFont(lf, 12, nullptr);
+    ASSERT_EQ(doc->ApplyDefaultFont(bold12, FALSE, FALSE, TRUE), 1);
+    const std::vector<BYTE> bytes = Save(*doc);
+
+    auto back = std::make_unique<CTolvaDoc>();
+    back->EnsureDefaultFont(); // as a new sheet has it before an embedding's data is read
+    const WORD plain = back->m_nDefaultFont;
+    ASSERT_NE(plain, bold12);
+    ASSERT_TRUE(Load(*back, bytes));
+    EXPECT_EQ(back->m_nDefaultFont, bold12);
+    EXPECT_EQ(back->m_nFontUses[plain], 0) << "the earlier default and header fonts are given back";
+    back.reset();
+    EXPECT_EQ(ScreenFontSlot(bold12)->m_nUseCount, doc->m_nFontUses[bold12]);
+}

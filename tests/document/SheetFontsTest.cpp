@@ -390,6 +390,18 @@ TEST_F(SheetFontsTest, ABlocksExtentIncludesACommentRunningPastIt)
     EXPECT_LT(w, p->GetTextWidth(nullptr, FIELD_COMMENT, TRUE));
     EXPECT_FALSE(doc.GetRangeExtent(nullptr, 3, 1, 1, 1, w, h));
     EXPECT_FALSE(doc.GetRangeExtent(nullptr, 1, 0, 1, 27, w, h));
+
+    // A number in column 2 stops the comment there: a block that reaches it shows no more.
+    CSheetLine* q = doc.GetLineAt(2, 2);
+    q->m_strNumber = q->m_strNumberDisplay = "5";
+    q->m_nState &= ~LSF_NUMBER_BLANK;
+    doc.ReleaseLine(q);
+    const int columns12 = doc.GetColumn(1)->m_xFieldRight[doc.GetColumn(1)->m_nLastField]
+        + doc.GetColumn(2)->m_xFieldRight[doc.GetColumn(2)->m_nLastField];
+    ASSERT_TRUE(doc.GetRangeExtent(nullptr, 1, 1, 3, 2, w, h));
+    EXPECT_EQ(w, columns12);
+    ASSERT_TRUE(doc.GetRangeExtent(nullptr, 1, 1, 3, 1, w, h));
+    EXPECT_EQ(w, doc.GetColumn(1)->m_xFieldRight[doc.GetColumn(1)->m_nLastField]);
 }
 
 TEST(SheetGeometry, ClampsHoldSixteenBitsWithoutMinus32768)
