@@ -1,5 +1,6 @@
 #include <document/SheetColumn.h>
 
+#include <document/LineLinks.h>
 #include <document/LineRef.h>
 #include <document/SheetRow.h>
 #include <document/TolvaDoc.h>
@@ -61,61 +62,27 @@ CSheetColumn::~CSheetColumn()
 
 void CSheetColumn::LinkFirst(CSheetLine* pLine)
 {
-    pLine->m_pPrevInColumn = nullptr;
-    pLine->m_pNextInColumn = m_pFirstLine;
-    if (m_pFirstLine)
-        m_pFirstLine->m_pPrevInColumn = pLine;
-    else
-        m_pLastLine = pLine;
-    m_pFirstLine = pLine;
+    ColumnLinks::LinkAfter(m_pFirstLine, m_pLastLine, nullptr, pLine);
 }
 
 void CSheetColumn::LinkLast(CSheetLine* pLine)
 {
-    pLine->m_pNextInColumn = nullptr;
-    pLine->m_pPrevInColumn = m_pLastLine;
-    if (m_pLastLine)
-        m_pLastLine->m_pNextInColumn = pLine;
-    else
-        m_pFirstLine = pLine;
-    m_pLastLine = pLine;
+    ColumnLinks::LinkAfter(m_pFirstLine, m_pLastLine, m_pLastLine, pLine);
 }
 
 void CSheetColumn::LinkAfter(CSheetLine* pAfter, CSheetLine* pLine)
 {
-    if (!pAfter) {
-        LinkFirst(pLine);
-        return;
-    }
-    pLine->m_pPrevInColumn = pAfter;
-    pLine->m_pNextInColumn = pAfter->m_pNextInColumn;
-    if (pAfter->m_pNextInColumn)
-        pAfter->m_pNextInColumn->m_pPrevInColumn = pLine;
-    else
-        m_pLastLine = pLine;
-    pAfter->m_pNextInColumn = pLine;
+    ColumnLinks::LinkAfter(m_pFirstLine, m_pLastLine, pAfter, pLine);
 }
 
 void CSheetColumn::LinkBefore(CSheetLine* pBefore, CSheetLine* pLine)
 {
-    if (!pBefore) {
-        LinkLast(pLine);
-        return;
-    }
-    LinkAfter(pBefore->m_pPrevInColumn, pLine);
+    ColumnLinks::LinkBefore(m_pFirstLine, m_pLastLine, pBefore, pLine);
 }
 
 void CSheetColumn::Unlink(CSheetLine* pLine)
 {
-    if (pLine->m_pPrevInColumn)
-        pLine->m_pPrevInColumn->m_pNextInColumn = pLine->m_pNextInColumn;
-    else if (m_pFirstLine == pLine)
-        m_pFirstLine = pLine->m_pNextInColumn;
-    if (pLine->m_pNextInColumn)
-        pLine->m_pNextInColumn->m_pPrevInColumn = pLine->m_pPrevInColumn;
-    else if (m_pLastLine == pLine)
-        m_pLastLine = pLine->m_pPrevInColumn;
-    pLine->m_pNextInColumn = pLine->m_pPrevInColumn = nullptr;
+    ColumnLinks::Unlink(m_pFirstLine, m_pLastLine, pLine);
 }
 
 void CSheetColumn::InsertSorted(CSheetLine* pLine)

@@ -1,5 +1,6 @@
 #include <document/SheetRow.h>
 
+#include <document/LineLinks.h>
 #include <document/SheetColumn.h>
 #include <document/TolvaDoc.h>
 #include <lines/SheetLine.h>
@@ -36,66 +37,33 @@ void CSheetRow::Linked(CSheetLine* pLine)
 
 void CSheetRow::LinkFirst(CSheetLine* pLine)
 {
-    pLine->m_pPrevInRow = nullptr;
-    pLine->m_pNextInRow = m_pFirstLine;
-    if (m_pFirstLine)
-        m_pFirstLine->m_pPrevInRow = pLine;
-    else
-        m_pLastLine = pLine;
-    m_pFirstLine = pLine;
+    RowLinks::LinkAfter(m_pFirstLine, m_pLastLine, nullptr, pLine);
     Linked(pLine);
 }
 
 void CSheetRow::LinkLast(CSheetLine* pLine)
 {
-    pLine->m_pNextInRow = nullptr;
-    pLine->m_pPrevInRow = m_pLastLine;
-    if (m_pLastLine)
-        m_pLastLine->m_pNextInRow = pLine;
-    else
-        m_pFirstLine = pLine;
-    m_pLastLine = pLine;
+    RowLinks::LinkAfter(m_pFirstLine, m_pLastLine, m_pLastLine, pLine);
     Linked(pLine);
 }
 
 void CSheetRow::LinkAfter(CSheetLine* pAfter, CSheetLine* pLine)
 {
-    if (!pAfter) {
-        LinkFirst(pLine);
-        return;
-    }
-    pLine->m_pPrevInRow = pAfter;
-    pLine->m_pNextInRow = pAfter->m_pNextInRow;
-    if (pAfter->m_pNextInRow)
-        pAfter->m_pNextInRow->m_pPrevInRow = pLine;
-    else
-        m_pLastLine = pLine;
-    pAfter->m_pNextInRow = pLine;
+    RowLinks::LinkAfter(m_pFirstLine, m_pLastLine, pAfter, pLine);
     Linked(pLine);
 }
 
 void CSheetRow::LinkBefore(CSheetLine* pBefore, CSheetLine* pLine)
 {
-    if (!pBefore) {
-        LinkLast(pLine);
-        return;
-    }
-    LinkAfter(pBefore->m_pPrevInRow, pLine);
+    RowLinks::LinkBefore(m_pFirstLine, m_pLastLine, pBefore, pLine);
+    Linked(pLine);
 }
 
 void CSheetRow::Unlink(CSheetLine* pLine)
 {
     if (!(pLine->m_nRecalc & LRF_IN_ROW))
         return;
-    if (pLine->m_pPrevInRow)
-        pLine->m_pPrevInRow->m_pNextInRow = pLine->m_pNextInRow;
-    else if (m_pFirstLine == pLine)
-        m_pFirstLine = pLine->m_pNextInRow;
-    if (pLine->m_pNextInRow)
-        pLine->m_pNextInRow->m_pPrevInRow = pLine->m_pPrevInRow;
-    else if (m_pLastLine == pLine)
-        m_pLastLine = pLine->m_pPrevInRow;
-    pLine->m_pNextInRow = pLine->m_pPrevInRow = nullptr;
+    RowLinks::Unlink(m_pFirstLine, m_pLastLine, pLine);
     pLine->m_nRecalc &= ~LRF_IN_ROW;
     if (pLine->IsCommentLine() && m_nCommentLines > 0)
         --m_nCommentLines;
