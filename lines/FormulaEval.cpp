@@ -946,6 +946,11 @@ int CSheetLine::ParseFunction(const char* pText, int b, int e, double& dValue)
     const double x = a[0];
     const double dPi = Pi();
     const double kDegrees = 180 / dPi, kGradians = 200 / dPi;
+    // An inverse function's result in the unit its name asks for: the plain name gives degrees,
+    // the G variant gradians, the R variant radians.
+    auto angleUnit = [&](int nDegreesId, int nGradiansId) {
+        return pFunction->id == nDegreesId ? kDegrees : pFunction->id == nGradiansId ? kGradians : 1.0;
+    };
     double v = 0;
     switch (pFunction->id) {
     case FN_SQRT:
@@ -997,38 +1002,38 @@ int CSheetLine::ParseFunction(const char* pText, int b, int e, double& dValue)
     case FN_ASING:
         if (x < -1 || x > 1)
             return nError;
-        v = std::asin(x) * (pFunction->id == FN_ASIN ? kDegrees : pFunction->id == FN_ASING ? kGradians : 1);
+        v = std::asin(x) * angleUnit(FN_ASIN, FN_ASING);
         break;
     case FN_ACOS:
     case FN_ACOSR:
     case FN_ACOSG:
         if (x < -1 || x > 1)
             return nError;
-        v = std::acos(x) * (pFunction->id == FN_ACOS ? kDegrees : pFunction->id == FN_ACOSG ? kGradians : 1);
+        v = std::acos(x) * angleUnit(FN_ACOS, FN_ACOSG);
         break;
     case FN_ATAN:
     case FN_ATANR:
     case FN_ATANG:
-        v = std::atan(x) * (pFunction->id == FN_ATAN ? kDegrees : pFunction->id == FN_ATANG ? kGradians : 1);
+        v = std::atan(x) * angleUnit(FN_ATAN, FN_ATANG);
         break;
     case FN_ASINH:
     case FN_ASINHR:
     case FN_ASINHG:
-        v = std::asinh(x) * (pFunction->id == FN_ASINH ? kDegrees : pFunction->id == FN_ASINHG ? kGradians : 1);
+        v = std::asinh(x) * angleUnit(FN_ASINH, FN_ASINHG);
         break;
     case FN_ACOSH:
     case FN_ACOSHR:
     case FN_ACOSHG:
         if (x < 1)
             return nError;
-        v = std::acosh(x) * (pFunction->id == FN_ACOSH ? kDegrees : pFunction->id == FN_ACOSHG ? kGradians : 1);
+        v = std::acosh(x) * angleUnit(FN_ACOSH, FN_ACOSHG);
         break;
     case FN_ATANH:
     case FN_ATANHR:
     case FN_ATANHG:
         if (x <= -1 || x >= 1)
             return nError;
-        v = std::atanh(x) * (pFunction->id == FN_ATANH ? kDegrees : pFunction->id == FN_ATANHG ? kGradians : 1);
+        v = std::atanh(x) * angleUnit(FN_ATANH, FN_ATANHG);
         break;
     case FN_FACT: {
         if (x < 0)
