@@ -1,13 +1,13 @@
 // Font work over a whole sheet: a font change applied to every field of all 26 columns of 9999
 // lines (each place becomes a line holding the font), and a zoom of such a sheet to 200 percent
 // and back, which remaps every field's font.
+#include "HeadlessBenchmarks.h"
+
 #include <document/TolvaDoc.h>
 #include <lines/FontChange.h>
 #include <lines/SheetLine.h>
 #include <shell/TolvaApp.h>
 
-#include <benchmark/benchmark.h>
-#include <platform_testing/headless.h>
 
 namespace {
 
@@ -54,12 +54,7 @@ BENCHMARK(BM_ZoomWholeSheet)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// Measuring goes through the toolkit's fonts, which need its application object.
 int main(int argc, char** argv)
 {
-    platform_testing::StartHeadless(argc, argv, nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunHeadlessBenchmarks(argc, argv);
 }

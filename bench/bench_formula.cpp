@@ -1,12 +1,13 @@
 // Formula evaluation speed: number texts (from the file named by TOLVA2_FORMULA_FILE, one a
 // line, or 100,000 generated ones: plain numbers, mixed operators, functions, references) are
 // evaluated and formatted through a sheet line. Also prints what one line costs in memory.
+#include "HeadlessBenchmarks.h"
+
 #include <document/LineRef.h>
 #include <document/TolvaDoc.h>
 #include <lines/SheetLine.h>
 #include <shell/TolvaApp.h>
 
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,9 +139,7 @@ void PrintLineSizes()
 
 int main(int argc, char** argv)
 {
+    platform_testing::StartHeadless(argc, argv, nullptr); // the sizes are measured on a real sheet
     PrintLineSizes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunHeadlessBenchmarks(argc, argv);
 }

@@ -1,13 +1,13 @@
 // Recalculation speed: a full sheet of tapes (26 columns of 9999 lines) recalculated from
 // scratch; one edit at the top of a 9999-line tape; one edit of a line that 9,998 others refer
 // to; one edit at the head of a chain of 9999 references.
+#include "HeadlessBenchmarks.h"
+
 #include <document/LineRef.h>
 #include <document/TolvaDoc.h>
 #include <lines/SheetLine.h>
 #include <shell/TolvaApp.h>
 
-#include <benchmark/benchmark.h>
-#include <platform_testing/headless.h>
 
 #include <cstdio>
 #include <memory>
@@ -123,13 +123,7 @@ BENCHMARK(BM_EditTheHeadOfALongChain)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// Fitting automatic widths measures text through the toolkit's fonts, which need its
-// application object.
 int main(int argc, char** argv)
 {
-    platform_testing::StartHeadless(argc, argv, nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunHeadlessBenchmarks(argc, argv);
 }

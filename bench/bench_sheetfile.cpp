@@ -1,14 +1,14 @@
 // Reading and writing the largest sheet: 26 columns of 9999 lines, each a tape whose lines carry
 // formulas that refer to the line above, so that reading encodes 259,948 references.
+#include "HeadlessBenchmarks.h"
+
 #include <document/TolvaDoc.h>
 #include <lines/SheetLine.h>
 #include <shell/TolvaApp.h>
 
 #include <platform/archive.h>
 #include <platform/file.h>
-#include <platform_testing/headless.h>
 
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
@@ -115,13 +115,7 @@ BENCHMARK(BM_SaveLargestSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-// Reading a sheet measures its fields through the toolkit's fonts, which need its application
-// object.
 int main(int argc, char** argv)
 {
-    platform_testing::StartHeadless(argc, argv, nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunHeadlessBenchmarks(argc, argv);
 }

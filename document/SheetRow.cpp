@@ -147,7 +147,7 @@ BOOL CSheetRow::RecalcHeight()
     SHORT nAscent = m_pDoc->m_nDefaultAscent;
     CTolvaApp* pApp = TolvaApp();
     for (CSheetLine* p = m_pFirstLine; p && pApp; p = p->m_pNextInRow) {
-        auto slot = [&](WORD n) { return n >= 1 && n <= APP_FONT_SLOTS ? pApp->m_screenFonts[n] : nullptr; };
+        auto slot = [&](WORD n) { return n >= 1 && n <= SHARED_FONT_SLOTS ? pApp->m_screenFonts[n] : nullptr; };
         if (p->IsCommentLine()) {
             RaiseBy(slot(p->m_nFont[FIELD_COMMENT]), nHeight, nAscent);
             continue;
@@ -176,7 +176,7 @@ BOOL CSheetRow::RecalcPrintHeight()
         // On paper a comment line takes the fonts of the fields its column shows, like the rest.
         for (int f = pColumn->m_nFirstField; f >= 0; f = pColumn->m_nNextField[f]) {
             WORD n = p->m_nFont[f];
-            RaiseBy(n >= 1 && n <= APP_FONT_SLOTS ? pApp->m_printFonts[n] : nullptr, nHeight, nAscent);
+            RaiseBy(n >= 1 && n <= SHARED_FONT_SLOTS ? pApp->m_printFonts[n] : nullptr, nHeight, nAscent);
         }
     }
     m_nPrintHeight = nHeight;

@@ -26,6 +26,7 @@
 #include <platform/msgbox.h>
 #include <platform/string.h>
 #include <platform/types.h>
+#include <shell/TolvaApp.h> // SHARED_FONT_SLOTS
 
 #include <memory>
 
@@ -39,7 +40,6 @@ constexpr DWORD SHEET_VERSION_1_1 = 0x01010000;
 constexpr DWORD SHEET_VERSION_1_2 = 0x01020000;
 constexpr std::size_t LINE_POOL_BLOCK_SIZE = 8192;
 constexpr std::size_t UNDO_BUFFER_SIZE = 65536;
-constexpr int SHARED_FONT_SLOTS = 64;
 constexpr int LINE_OPS = 10;
 
 constexpr UINT ID_FILE_SAVE_AS = 57604;

@@ -50,7 +50,7 @@ std::vector<BYTE> Write(CTolvaDoc& doc)
 
 void CheckNoFontHeld()
 {
-    for (WORD s = 1; s <= APP_FONT_SLOTS; ++s)
+    for (WORD s = 1; s <= SHARED_FONT_SLOTS; ++s)
         if (SharedFontSlot* p = ScreenFontSlot(s); p && !p->m_bFree && p->m_nUseCount != 0)
             __builtin_trap(); // a sheet that is gone still holds a font
 }

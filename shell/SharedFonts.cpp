@@ -14,7 +14,7 @@ constexpr COLORREF BLACK = 0x000000;
 constexpr UINT STANDARD_BEEP = 0xFFFFFFFF;
 constexpr UINT DEFAULT_SOUND = 0;
 
-bool ValidSlot(WORD nSlot) { return nSlot >= 1 && nSlot <= APP_FONT_SLOTS; }
+bool ValidSlot(WORD nSlot) { return nSlot >= 1 && nSlot <= SHARED_FONT_SLOTS; }
 
 bool SameFont(const SharedFontSlot& slot, const LOGFONT& lf, SHORT nPoints)
 {
@@ -217,7 +217,7 @@ MeasureContext::~MeasureContext()
 WORD CTolvaApp::FindFont(const LOGFONT& lf, SHORT nPoints, WORD& nFreeSlot) const
 {
     nFreeSlot = 0;
-    for (WORD i = 1; i <= APP_FONT_SLOTS; ++i) {
+    for (WORD i = 1; i <= SHARED_FONT_SLOTS; ++i) {
         const SharedFontSlot* pSlot = m_screenFonts[i];
         if (!pSlot || pSlot->m_bFree) {
             if (nFreeSlot == 0)
@@ -333,7 +333,7 @@ void CTolvaApp::ReleasePrintFont(WORD nSlot, int nCount)
 
 void CTolvaApp::DeleteSharedFonts()
 {
-    for (int i = 1; i <= APP_FONT_SLOTS; ++i) {
+    for (int i = 1; i <= SHARED_FONT_SLOTS; ++i) {
         delete m_screenFonts[i];
         m_screenFonts[i] = nullptr;
         delete m_printFonts[i];

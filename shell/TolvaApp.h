@@ -19,7 +19,7 @@ constexpr int MAX_CURRENCIES = 256;
 constexpr UINT IDS_CURRENCY_FIRST = 58000;
 constexpr UINT IDS_CHAR_CLASS_FIRST = 61216;
 constexpr int CHAR_CLASSES = 7;
-constexpr int APP_FONT_SLOTS = 64;
+constexpr int SHARED_FONT_SLOTS = 64;
 
 // Indices of m_charClasses, in string-table order.
 enum CharClass {
@@ -89,8 +89,8 @@ public:
     int m_bOpeningSheet = 0;
     CCalculator* m_pCalculator = nullptr;
     // Indexed by slot 1..64; entry 0 is never used.
-    SharedFontSlot* m_screenFonts[APP_FONT_SLOTS + 1] = {};
-    SharedFontSlot* m_printFonts[APP_FONT_SLOTS + 1] = {};
+    SharedFontSlot* m_screenFonts[SHARED_FONT_SLOTS + 1] = {};
+    SharedFontSlot* m_printFonts[SHARED_FONT_SLOTS + 1] = {};
     CurrencyInfo m_currencies[MAX_CURRENCIES];
     int m_nCurrencies = 0;
     int m_nDocumentSerial = 0;

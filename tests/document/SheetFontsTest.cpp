@@ -21,7 +21,7 @@ protected:
     int SharedUses()
     {
         int n = 0;
-        for (int i = 1; i <= APP_FONT_SLOTS; ++i)
+        for (int i = 1; i <= SHARED_FONT_SLOTS; ++i)
             if (app->m_screenFonts[i] && !app->m_screenFonts[i]->m_bFree)
                 n += app->m_screenFonts[i]->m_nUseCount;
         return n;
@@ -29,7 +29,7 @@ protected:
     int SlotsInUse()
     {
         int n = 0;
-        for (int i = 1; i <= APP_FONT_SLOTS; ++i)
+        for (int i = 1; i <= SHARED_FONT_SLOTS; ++i)
             n += app->m_screenFonts[i] && !app->m_screenFonts[i]->m_bFree;
         return n;
     }
@@ -198,7 +198,7 @@ TEST_F(SheetFontsTest, AnExhaustedSlotBudgetBeepsAndKeepsEveryFieldOnARealFont)
     // Every other slot taken by fonts of another sheet.
     CTolvaDoc hog;
     hog.EnsureDefaultFont();
-    for (int pts = 20; SlotsInUse() < APP_FONT_SLOTS; ++pts) {
+    for (int pts = 20; SlotsInUse() < SHARED_FONT_SLOTS; ++pts) {
         CSheetLine* q = Line(hog, 1, pts, "1");
         CFontChange c;
         c.m_nPoints = pts;
@@ -206,7 +206,7 @@ TEST_F(SheetFontsTest, AnExhaustedSlotBudgetBeepsAndKeepsEveryFieldOnARealFont)
         ASSERT_NE(q->m_nFont[FIELD_NUMBER], 0);
     }
     CSheetLine* p = Line(doc, 1, 1, "7");
-    ASSERT_EQ(SlotsInUse(), APP_FONT_SLOTS);
+    ASSERT_EQ(SlotsInUse(), SHARED_FONT_SLOTS);
     const int beeps = BeepCount();
     CFontChange c;
     c.m_nPoints = 99;
@@ -366,7 +366,7 @@ TEST_F(SheetFontsTest, PrinterMetricsComeFromAPdfPrinterAndAreGivenBack)
 
     doc.ReleaseAllFonts();
     doc.ReleaseAllFonts(); // a second end of printing releases nothing more
-    for (int i = 1; i <= APP_FONT_SLOTS; ++i)
+    for (int i = 1; i <= SHARED_FONT_SLOTS; ++i)
         EXPECT_TRUE(!app->m_printFonts[i] || app->m_printFonts[i]->m_bFree) << i;
     printer.DeleteDC();
 }

@@ -107,7 +107,7 @@ TEST_F(SharedFontsTest, ReleasingFreesTheFontAtZeroAndNeverBelow)
 
 TEST_F(SharedFontsTest, AllSlotsInUseReportNoFreeSlotAndAUsedSlotIsNotOverwritten)
 {
-    for (int i = 0; i < APP_FONT_SLOTS; ++i)
+    for (int i = 0; i < SHARED_FONT_SLOTS; ++i)
         ASSERT_NE(Take(Arial(-(10 + i)), SHORT(10 + i)), 0) << i;
     WORD nFree = 99;
     EXPECT_EQ(app->FindFont(Arial(-200), 150, nFree), 0);
