@@ -6,18 +6,8 @@ namespace {
 
 using doctest::Bytes;
 
-class ColumnArchiveTest : public doctest::AppTest {
+class ColumnArchiveTest : public doctest::SheetAppTest {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        doc = std::make_unique<CTolvaDoc>();
-    }
-    void TearDown() override
-    {
-        doc.reset();
-        AppTest::TearDown();
-    }
     // The line record after its line number, as a sheet file holds it.
     static Bytes LineRecord(const char* number, const char* display, double value, unsigned serial)
     {
@@ -69,7 +59,6 @@ protected:
         }
         return doctest::FileBytes(f);
     }
-    std::unique_ptr<CTolvaDoc> doc;
 };
 
 TEST_F(ColumnArchiveTest, AColumnWithNothingOfItsOwnIsNotWritten)

@@ -86,6 +86,22 @@ protected:
     CTolvaApp* app = nullptr;
 };
 
+// A fresh application with one sheet, released before the application goes.
+class SheetAppTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        doc = std::make_unique<CTolvaDoc>();
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        AppTest::TearDown();
+    }
+    std::unique_ptr<CTolvaDoc> doc;
+};
+
 // Little-endian bytes written by hand, for archive fixtures.
 class Bytes {
 public:

@@ -10,18 +10,8 @@
 
 namespace {
 
-class GridTest : public doctest::AppTest {
+class GridTest : public doctest::SheetAppTest {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        doc = std::make_unique<CTolvaDoc>();
-    }
-    void TearDown() override
-    {
-        doc.reset();
-        AppTest::TearDown();
-    }
     // A line with a value, so that releasing it keeps it.
     CSheetLine* Put(int col, int line, const char* number)
     {
@@ -54,7 +44,6 @@ protected:
             EXPECT_EQ(found, 1) << p->m_nLineNo;
         }
     }
-    std::unique_ptr<CTolvaDoc> doc;
 };
 
 TEST_F(GridTest, LinesAreMadeOnDemandCountedAndFreedWhenEmpty)
