@@ -54,7 +54,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
                 (this->*e->pfnUpdate)(pUI);
                 return TRUE;
             }
-            if (nCode == CN_COMMAND && (e->pfn || e->pfnRange)) {
+            // Commands (code 0) and controls' notifications run the entry made for their code.
+            if (nCode >= 0 && UINT(nCode) == e->nNotifyCode && (e->pfn || e->pfnRange)) {
                 if (pHandlerInfo) {
                     pHandlerInfo->pTarget = this;
                     return TRUE;

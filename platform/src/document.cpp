@@ -1,5 +1,8 @@
 #include <platform/archive.h>
+#include <platform/doctemplate.h>
 #include <platform/document.h>
+#include <platform/filedialog.h>
+#include <platform/frame.h>
 #include <platform/file.h>
 #include <platform/msgbox.h>
 #include <platform/prompts.h>
@@ -11,6 +14,8 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <unistd.h>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 IMPLEMENT_DYNAMIC(COleServerDoc, CDocument)
@@ -54,13 +59,71 @@ UINT PromptForFileCause(CFileException::Cause cause, BOOL bSaving)
 
 } // namespace
 
+BEGIN_COMMAND_TABLE(CDocument, CCmdTarget)
+ON_COMMAND(0xE102, OnFileClose)  // ID_FILE_CLOSE
+ON_COMMAND(0xE103, OnFileSave)   // ID_FILE_SAVE
+ON_COMMAND(0xE104, OnFileSaveAs) // ID_FILE_SAVE_AS
+END_COMMAND_TABLE(CCmdTarget)
+
 CDocument::CDocument() = default;
 
-CDocument::~CDocument() = default;
+CDocument::~CDocument()
+{
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
 
 void CDocument::SetTitle(LPCTSTR lpszTitle)
 {
     m_strTitle = lpszTitle ? lpszTitle : "";
+    UpdateFrameCounts();
+}
+
+namespace {
+// The frames that show the document's views, each once, in the order of the views.
+std::vector<CFrameWnd*> FramesOf(const CDocument* pDoc)
+{
+    std::vector<CFrameWnd*> frames;
+    POSITION pos = pDoc->GetFirstViewPosition();
+    while (pos) {
+        CView* pView = pDoc->GetNextView(pos);
+        CFrameWnd* pFrame = pView && pView->m_hWnd ? pView->GetParentFrame() : nullptr;
+        if (pFrame && std::find(frames.begin(), frames.end(), pFrame) == frames.end())
+            frames.push_back(pFrame);
+    }
+    return frames;
+}
+} // namespace
+
+void CDocument::UpdateFrameCounts()
+{
+    for (CFrameWnd* pFrame : FramesOf(this))
+        pFrame->OnUpdateFrameTitle(TRUE);
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* pFrame)
+{
+    for (CFrameWnd* p : FramesOf(this))
+        if (p != pFrame)
+            return TRUE;
+    return SaveModified();
+}
+
+void CDocument::OnFileClose()
+{
+    if (!SaveModified())
+        return;
+    OnCloseDocument();
+}
+
+void CDocument::OnFileSave()
+{
+    DoFileSave();
+}
+
+void CDocument::OnFileSaveAs()
+{
+    DoSave(nullptr);
 }
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
@@ -250,10 +313,21 @@ void CDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOO
 
 void CDocument::OnCloseDocument()
 {
-    // Frames of remaining views are closed by the window side; here the list is let go.
+    // Destroying the frames takes the views off the list; the document must not close itself
+    // again on the way.
     BOOL bAutoDelete = m_bAutoDelete;
     m_bAutoDelete = FALSE;
-    m_viewList.clear();
+    while (!m_viewList.empty()) {
+        CView* pView = m_viewList.front();
+        CFrameWnd* pFrame = pView->m_hWnd ? pView->GetParentFrame() : nullptr;
+        if (pFrame)
+            pFrame->DestroyWindow();
+        // A view with no frame (or one already going) is let go of here.
+        if (!m_viewList.empty() && m_viewList.front() == pView) {
+            m_viewList.erase(m_viewList.begin());
+            pView->m_pDocument = nullptr;
+        }
+    }
     m_bAutoDelete = bAutoDelete;
     DeleteContents();
     if (m_bAutoDelete)
@@ -279,17 +353,41 @@ BOOL CDocument::SaveModified()
 
 BOOL CDocument::DoFileSave()
 {
+    // A file that cannot be written is saved under another name, as one never saved is.
+    if (!m_strPathName.IsEmpty() && ::access(m_strPathName, F_OK) == 0 && ::access(m_strPathName, W_OK) != 0)
+        return DoSave(nullptr);
     return DoSave(m_strPathName);
 }
 
 BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
 {
     CString path(lpszPathName ? lpszPathName : "");
-    if (path.IsEmpty())
+    if (path.IsEmpty()) {
+        // Save As: the dialog offers the file's own name, or the title made into a file name.
+        CWinApp* pApp = AfxGetApp();
+        if (!pApp)
+            return FALSE;
         path = m_strPathName;
-    // Choosing a name needs the file dialog of the window side; without one there is no save.
-    if (path.IsEmpty())
-        return FALSE;
+        if (path.IsEmpty()) {
+            CString name;
+            for (int i = 0; i < m_strTitle.GetLength(); ++i) {
+                char c = m_strTitle[i];
+                if (c != '*' && c != '/' && c != '\\' && c != ':' && c != '?' && c != '"' && c != '<' && c != '>' &&
+                    c != '|')
+                    name += c;
+            }
+            name.TrimLeft();
+            name.TrimRight();
+            CString ext;
+            if (m_pDocTemplate && m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt) && !name.IsEmpty() &&
+                name.Find('.') < 0)
+                name += ext;
+            path = name;
+        }
+        if (!pApp->DoPromptFileName(path, IDP_FILE_SAVE_AS_TITLE, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+                                    FALSE, m_pDocTemplate))
+            return FALSE;
+    }
     if (!OnSaveDocument(path))
         return FALSE;
     if (bReplace)

@@ -2,8 +2,36 @@
 #include <platform/frame.h>
 
 #include <platform/document.h>
+#include <platform/splitter.h>
+#include <platform/stdids.h>
+
+#include "lifetime_watch.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
+
+BEGIN_COMMAND_TABLE(CView, CWnd)
+ON_COMMAND_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnNextPaneCmd)
+ON_UPDATE_COMMAND_UI_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnUpdateNextPaneMenu)
+END_COMMAND_TABLE(CWnd)
+
+CScrollBar* CView::GetScrollBarCtrl(int nBar) const
+{
+    if (CSplitterWnd* pSplitter = GetParentSplitter(this))
+        return pSplitter->GetPaneScrollBar(this, nBar);
+    return CWnd::GetScrollBarCtrl(nBar);
+}
+
+void CView::OnNextPaneCmd(UINT nID)
+{
+    if (CSplitterWnd* pSplitter = GetParentSplitter(this))
+        pSplitter->ActivateNext(nID == ID_PREV_PANE);
+}
+
+void CView::OnUpdateNextPaneMenu(CCmdUI* pCmdUI)
+{
+    CSplitterWnd* pSplitter = GetParentSplitter(this);
+    pCmdUI->Enable(pSplitter && pSplitter->CanActivateNext(pCmdUI->m_nID == ID_PREV_PANE));
+}
 
 BOOL RouteCommandToDocument(CDocument* pDoc, UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
@@ -14,6 +42,7 @@ CView::CView() = default;
 
 CView::~CView()
 {
+    platform_internal::NoteObjectGone(this);
     if (m_pDocument)
         m_pDocument->RemoveView(this);
 }

@@ -218,16 +218,16 @@ void ResetKeyStateForTests()
 
 bool PreTranslateChain(MSG& msg);
 
-void HandleKeyEvent(CWnd* pWnd, QKeyEvent* e)
+bool HandleKeyEvent(CWnd* pWnd, QKeyEvent* e)
 {
     const bool press = e->type() == QEvent::KeyPress;
     const Qt::KeyboardModifiers mods = e->modifiers();
     KeyInfo k = TranslateKey(e->key(), mods);
     if (!k.vk)
-        return;
+        return false;
     DrainPosted();
     if (!IsLiveWindow(pWnd))
-        return;
+        return true;
     if (k.vk != VK_SHIFT && k.vk != VK_CONTROL && k.vk != VK_MENU)
         SyncModifiers(mods);
     SetKey(k.vk, press);
@@ -247,7 +247,8 @@ void HandleKeyEvent(CWnd* pWnd, QKeyEvent* e)
     else if (e->isAutoRepeat())
         lp |= 0x40000000;
     MSG msg{pWnd->m_hWnd, message, WPARAM(k.vk), LPARAM(lp), TimerNow(), POINT{0, 0}};
-    if (!PreTranslateChain(msg)) {
+    const bool bTaken = PreTranslateChain(msg);
+    if (!bTaken) {
         if (press) {
             // The character is queued before the key-down runs, as the loop's translation
             // does, so it follows the key-down and comes before anything its handler posts.
@@ -262,6 +263,7 @@ void HandleKeyEvent(CWnd* pWnd, QKeyEvent* e)
     }
     DrainPosted();
     SchedulePump();
+    return bTaken;
 }
 
 void HandleMouseEvent(CWnd* pWnd, QMouseEvent* e)

@@ -11,6 +11,9 @@ struct Prompt {
 
 const Prompt kPrompts[] = {
     {IDP_DOC_OPEN_FAILED, "Failed to open document."},
+    {IDP_FAILED_TO_CREATE_DOC, "Failed to create empty document."},
+    {IDP_FILE_SAVE_AS_TITLE, "Save As"},
+    {IDP_FILE_OPEN_TITLE, "Open"},
     {IDP_DOC_SAVE_FAILED, "Failed to save document."},
     {IDP_DOC_INVALID_NAME, "%1 cannot be saved under this name."},
     {IDP_FILE_NOT_FOUND, "%1 was not found."},

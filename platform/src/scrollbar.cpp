@@ -104,7 +104,7 @@ QWidget* CreateControlWidget(LPCTSTR lpszClassName, DWORD dwStyle, QWidget* pPar
         bar->setFocusPolicy(Qt::NoFocus);
         return bar;
     }
-    return nullptr;
+    return CreateStandardControlWidget(lpszClassName, dwStyle, pParent);
 }
 
 // Sets a bar's state from a SCROLLINFO; TRUE when its shown state changed.

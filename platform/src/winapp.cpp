@@ -1,9 +1,11 @@
+#include <platform/doctemplate.h>
 #include <platform/help.h>
 #include <platform/profile.h>
 #include <platform/shell.h>
 #include <platform/winapp.h>
 
 #include "app_loop.h"
+#include "controlbar_internal.h"
 
 #include <climits>
 #include <cstdio>
@@ -98,6 +100,11 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    // The templates close the documents still open, with their windows.
+    std::vector<CDocTemplate*> templates;
+    templates.swap(m_templates);
+    for (CDocTemplate* t : templates)
+        delete t;
     // Applications may die out of order (a test replaces one while another still lives): unlink
     // this one wherever it stands, so no later application falls back to freed memory.
     if (g_pApp == this) {
@@ -129,8 +136,11 @@ int CWinApp::Run()
     return ExitInstance();
 }
 
-BOOL CWinApp::OnIdle(LONG)
+BOOL CWinApp::OnIdle(LONG lCount)
 {
+    // The first idle pass brings toolbar buttons and status panes up to date.
+    if (lCount <= 0)
+        platform_internal::IdleUpdateControlBars(m_pMainWnd);
     return FALSE;
 }
 
@@ -254,6 +264,12 @@ void CWinApp::RegisterShellFileTypes(BOOL bCompat)
 {
     for (const auto& t : m_shellFileTypes)
         GetFileTypeService()->RegisterFileType(t.ext, t.id, t.name, bCompat);
+}
+
+void CWinApp::UnregisterShellFileTypes()
+{
+    for (const auto& t : m_shellFileTypes)
+        GetFileTypeService()->UnregisterFileType(t.ext, t.id);
 }
 
 CWinApp* AfxGetApp()

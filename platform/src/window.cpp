@@ -223,6 +223,12 @@ bool WndWidget::event(QEvent* e)
             if (isWindow())
                 NoteActivation(pWnd, e->type() == QEvent::WindowActivate);
             return QWidget::event(e);
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            if (HandleFileDrag(pWnd, e))
+                return true;
+            return QWidget::event(e);
         case QEvent::ContextMenu:
             // WM_CONTEXTMENU comes from the right button's release and the menu key instead.
             return true;
@@ -503,6 +509,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     m_pImpl = std::move(impl);
     m_hWnd = this;
     LiveMap()[this] = m_pImpl->serial;
+    if (!m_pImpl->selfPainted)
+        ConnectControlWidget(this);
     EnsureFocusTracking();
     m_pImpl->LayoutScrollBars();
     m_pImpl->SyncImage();
@@ -903,6 +911,8 @@ void CWnd::SetWindowText(LPCTSTR lpszString)
     m_pImpl->text = lpszString ? lpszString : "";
     if (QWidget* w = m_pImpl->qwidget(); w && w->isWindow())
         w->setWindowTitle(ToQString(m_pImpl->text));
+    if (!m_pImpl->selfPainted)
+        ControlTextChanged(this);
 }
 
 int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const

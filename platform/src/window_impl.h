@@ -87,6 +87,7 @@ public:
     CWnd* wnd;
     QPointer<QWidget> widget;
     bool selfPainted = true;
+    bool acceptFiles = false; // DragAcceptFiles
     WindowClass cls;
     DWORD style = 0;
     DWORD exStyle = 0;
@@ -120,6 +121,7 @@ public:
     QRegion region;
 
     HCURSOR hCursor = nullptr; // last SetCursor over this window
+    CFont* font = nullptr;     // WM_SETFONT
 
     QWidget* qwidget() const { return widget.data(); }
     int PixelRatio() const;
@@ -145,6 +147,13 @@ QWidget* ClientWidgetOf(CWnd* pWnd);
 
 // The Qt widget of a standard control window class ("SCROLLBAR"); null for an unknown class.
 QWidget* CreateControlWidget(LPCTSTR lpszClassName, DWORD dwStyle, QWidget* pParent);
+// The other standard controls and bars (controls.cpp): buttons, edits, statics, combo boxes,
+// toolbars and status bars; null for a class it does not know.
+QWidget* CreateStandardControlWidget(LPCTSTR lpszClassName, DWORD dwStyle, QWidget* pParent);
+// Once the control's window exists: connects its widget's signals to the messages it sends.
+void ConnectControlWidget(CWnd* pWnd);
+// A control's window text changed by the program: the widget shows it.
+void ControlTextChanged(CWnd* pWnd);
 
 // Message dispatch with the current-message stack kept for Default().
 LRESULT Dispatch(CWnd* pWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -164,9 +173,11 @@ bool PaintOnePending();
 void NotePaintPending(CWnd* pWnd);
 
 // Input.
-void HandleKeyEvent(CWnd* pWnd, QKeyEvent* e);
+bool HandleKeyEvent(CWnd* pWnd, QKeyEvent* e);
 void HandleMouseEvent(CWnd* pWnd, QMouseEvent* e);
 void ResetKeyStateForTests();
+// Files dragged from the desktop over a window that accepts them; false leaves the event to Qt.
+bool HandleFileDrag(CWnd* pWnd, QEvent* e);
 // PreTranslateMessage from the message's window up; TRUE when one took it.
 bool PreTranslateChain(MSG& msg);
 

@@ -9,6 +9,8 @@
 #include <cstddef>
 
 class CCmdTarget;
+class CMenu;
+class CWnd;
 
 // The user-interface side of one command: a menu item, a toolbar button, a status pane.
 // Update handlers set its state; the item that asked applies it.
@@ -24,6 +26,12 @@ public:
 
     UINT m_nID = 0;
     UINT m_nIndex = 0;
+    // A menu item: its menu (and the popup it opens, for a popup item), and the item count the
+    // updating goes to (an update handler that inserts items raises it). Else the control or bar.
+    CMenu* m_pMenu = nullptr;
+    CMenu* m_pSubMenu = nullptr;
+    UINT m_nIndexMax = 0;
+    CWnd* m_pOther = nullptr;
     BOOL m_bEnableChanged = FALSE;
     BOOL m_bContinueRouting = FALSE;
 
@@ -54,6 +62,8 @@ struct CommandEntry {
     CmdHandler pfn;
     CmdRangeHandler pfnRange;
     CmdUpdateHandler pfnUpdate;
+    // A control's notification code this entry answers (BN_CLICKED, the code of commands, is 0).
+    UINT nNotifyCode = 0;
 };
 
 struct CommandTable {
@@ -91,6 +101,16 @@ public:                                                                         
     {UINT(id), UINT(id), nullptr, nullptr, static_cast<CmdUpdateHandler>(&ThisClass::memberFn)},
 #define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFn)                                          \
     {UINT(id), UINT(idLast), nullptr, nullptr, static_cast<CmdUpdateHandler>(&ThisClass::memberFn)},
+// A control's notification nCode (WM_COMMAND from control id) runs memberFn.
+#define ON_CONTROL(nCode, id, memberFn)                                                           \
+    {UINT(id), UINT(id), static_cast<CmdHandler>(&ThisClass::memberFn), nullptr, nullptr, UINT(nCode)},
+#define ON_BN_CLICKED(id, memberFn) ON_CONTROL(0, id, memberFn)
+#define ON_EN_CHANGE(id, memberFn) ON_CONTROL(0x0300, id, memberFn)
+#define ON_CBN_SELCHANGE(id, memberFn) ON_CONTROL(1, id, memberFn)
+#define ON_CBN_DROPDOWN(id, memberFn) ON_CONTROL(7, id, memberFn)
+#define ON_CBN_CLOSEUP(id, memberFn) ON_CONTROL(8, id, memberFn)
+#define ON_CBN_SELENDOK(id, memberFn) ON_CONTROL(9, id, memberFn)
+#define ON_CBN_SELENDCANCEL(id, memberFn) ON_CONTROL(10, id, memberFn)
 #define END_COMMAND_TABLE(base_name)                                                              \
     {0, 0, nullptr, nullptr, nullptr}                                                             \
     }                                                                                             \

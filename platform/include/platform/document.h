@@ -17,10 +17,12 @@
 class CArchive;
 class CDocTemplate;
 class CFile;
+class CFrameWnd;
 class CView;
 
 class CDocument : public CCmdTarget {
     DECLARE_DYNAMIC(CDocument)
+    DECLARE_COMMAND_TABLE()
 public:
     CDocument();
     ~CDocument() override;
@@ -53,17 +55,31 @@ public:
     // anything failed, the file on disk then unchanged.
     virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
     virtual void DeleteContents() {}
-    // Empties the document and, when it deletes itself automatically, deletes it.
+    // Closes every frame that shows the document, empties it and, when it deletes itself
+    // automatically, deletes it (its template forgets it).
     virtual void OnCloseDocument();
     void Serialize(CArchive& ar) override;
 
     // Asks whether to save a modified document: Yes saves (FALSE when that fails), No goes on,
     // Cancel returns FALSE.
     virtual BOOL SaveModified();
-    // Saves to lpszPathName, or to the document's own path when it is null or empty; with
-    // bReplace the document takes the new path.
+    // Saves to lpszPathName; null or empty asks for a name first (the file dialog, "Save As",
+    // offering the document's path or title with the template's extension): cancelling it saves
+    // nothing and answers FALSE. With bReplace the document takes the new path.
     virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
+    // Saves to the document's own path, or asks for one when it has none.
     virtual BOOL DoFileSave();
+    // May pFrame close? TRUE when another frame shows the document too; otherwise the save
+    // question (SaveModified).
+    virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
+    // Tells the views (and their frames' titles) that the title changed.
+    void UpdateFrameCounts();
+
+    // The File menu's commands of a document: Close (asks, then closes with every frame),
+    // Save, Save As.
+    void OnFileClose();
+    void OnFileSave();
+    void OnFileSaveAs();
 
     // Files are read through CFile and written through CAtomicFile.
     virtual CFile* GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError);

@@ -25,6 +25,7 @@ constexpr UINT AFX_IDW_PANE_FIRST = 0xE900;
 
 class CView : public CWnd {
     DECLARE_DYNAMIC(CView)
+    DECLARE_COMMAND_TABLE()
 public:
     CView();
     ~CView() override;
@@ -44,6 +45,11 @@ public:
     virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    // In a splitter's pane the splitter's shared bars; otherwise the window's own.
+    CScrollBar* GetScrollBarCtrl(int nBar) const override;
+    // F6 and Shift+F6 (ID_NEXT_PANE, ID_PREV_PANE): the next or previous pane of the splitter.
+    void OnNextPaneCmd(UINT nID);
+    void OnUpdateNextPaneMenu(CCmdUI* pCmdUI);
     // The view's own table first, then its document's.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 

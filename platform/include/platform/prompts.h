@@ -24,6 +24,9 @@ enum : UINT {
     IDP_ARCHIVE_BAD_SCHEMA = 61967,
     IDP_OUT_OF_MEMORY = 61968,
     IDP_DOC_ASK_TO_SAVE = 61969,    // "Save changes to %1?"
+    IDP_FAILED_TO_CREATE_DOC = 61970, // "Failed to create empty document."
+    IDP_FILE_SAVE_AS_TITLE = 61971,   // "Save As"
+    IDP_FILE_OPEN_TITLE = 61972,      // "Open"
 };
 
 // The text of one of the ids above: the string table's, else the built-in one; "%1" becomes

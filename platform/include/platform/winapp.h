@@ -12,6 +12,10 @@
 #include <memory>
 #include <vector>
 
+class CCmdUI;
+class CCommandLineInfo;
+class CDocTemplate;
+class CDocument;
 class CWnd;
 class ProfileStore;
 
@@ -28,6 +32,12 @@ public:
     virtual void Remove(int nIndex);
     virtual void ReadList();
     virtual void WriteList();
+    // The entry as the File menu shows it: "~" for the home folder, long paths shortened in the
+    // middle to at most nMaxChars characters. FALSE for an empty entry.
+    virtual BOOL GetDisplayName(CString& strName, int nIndex, int nMaxChars = 60) const;
+    // Puts the entries in the menu in place of the item pCmdUI stands for ("&1 name", ...); with
+    // the list empty the item stays, with its own text, disabled.
+    virtual void UpdateMenu(CCmdUI* pCmdUI);
     virtual ~CRecentFileList() = default;
 
     UINT m_nStart;
@@ -37,10 +47,12 @@ protected:
     std::vector<CString> m_arrNames;
     CString m_strSectionName;
     CString m_strEntryFormat;
+    CString m_strOriginal; // the File menu item's own text, shown while the list is empty
 };
 
 class CWinApp : public CCmdTarget {
     DECLARE_DYNAMIC(CWinApp)
+    DECLARE_COMMAND_TABLE()
 public:
     // lpszAppName null: the name is the string table's application title, or the program's file
     // name, set when the program starts.
@@ -74,12 +86,51 @@ public:
     // The store the profile functions use: a test's, else the application's own.
     ProfileStore* GetProfileStore();
 
+    // ---- documents ----
+    // The application owns its templates from here on.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& rPosition) const;
+    int GetOpenDocumentCount() const;
+    // A new document of the (first) template in a new frame.
+    virtual void OnFileNew();
+    // The file dialog for opening (the templates' filters), then OpenDocumentFile.
+    virtual void OnFileOpen();
+    // Opens the file in a new frame, or activates the frame of the document that has it open
+    // already; null when it cannot be opened (the user was told).
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    // The file dialog for opening (bOpenFileDialog) or saving, with nIDSTitle's string as its
+    // title and the filters of pTemplate (every template when null); TRUE with fileName chosen.
+    virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                  CDocTemplate* pTemplate);
+    // Asks to save every modified document of every template; FALSE when the user cancelled.
+    virtual BOOL SaveAllModified();
+    // Closes every document without asking.
+    virtual void CloseAllDocuments(BOOL bEndSession);
+    // The recent-file commands (ID_FILE_MRU_FILE1...): opens the entry; an entry that cannot be
+    // opened leaves the list.
+    BOOL OnOpenRecentFile(UINT nID);
+    void OnOpenRecentFileCmd(UINT nID);
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    // ID_APP_EXIT: closes the main window as its close box would.
+    void OnAppExit();
+
     // Help through the help stand-in, on m_pszHelpFilePath.
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
 
     // Document types that RegisterShellFileTypes hands to the file-type service.
     void AddShellFileType(LPCTSTR lpszExtension, LPCTSTR lpszFileTypeId, LPCTSTR lpszFileTypeName);
     void RegisterShellFileTypes(BOOL bCompat = FALSE);
+    void UnregisterShellFileTypes();
+
+    // ---- command line (bodies in cmdline.cpp) ----
+    // Reads the program's arguments (GetCommandLineArgs) into rCmdInfo.
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // Runs the command the line asked for: a new document, a file opened, a file printed (opened,
+    // then ID_FILE_PRINT_DIRECT sent to the main window), or the file types unregistered. FALSE
+    // ends the program: a file that could not be opened, and after printing or unregistering.
+    // A DDE start has no DDE to wait for on Linux and starts as a plain start does.
+    virtual BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
     // Accepted: a second start's documents are not passed to a running program on Linux.
     void EnableShellOpen() {}
 
@@ -115,6 +166,7 @@ private:
         CString ext, id, name;
     };
     std::vector<ShellFileType> m_shellFileTypes;
+    std::vector<CDocTemplate*> m_templates;
     CWinApp* m_pPreviousApp = nullptr;
 };
 

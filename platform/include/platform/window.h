@@ -15,6 +15,7 @@
 #include <memory>
 
 class CRgn;
+class CFont;
 class CWnd;
 class CScrollBar;
 class CFrameWnd;
@@ -59,6 +60,21 @@ struct PAINTSTRUCT {
 using LPPAINTSTRUCT = PAINTSTRUCT*;
 
 using TIMERPROC = void (*)(HWND, UINT, UINT, DWORD);
+
+// Where a top-level window is: its show state (SW_SHOWNORMAL, SW_SHOWMAXIMIZED,
+// SW_SHOWMINIMIZED) and its normal (restored) rectangle in screen coordinates. The minimized and
+// maximized points are kept for the Parts' sake; Linux window managers place those themselves.
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+enum : UINT { WPF_SETMINPOSITION = 0x0001, WPF_RESTORETOMAXIMIZED = 0x0002 };
+
+class CMenu;
 
 // Registers a window class: its style (CS_DBLCLKS makes double clicks, CS_HREDRAW/CS_VREDRAW
 // repaint the whole window when its width/height changes), the cursor shown over its client
@@ -132,8 +148,27 @@ public:
     void ClientToScreen(LPRECT lpRect) const;
     void ScreenToClient(LPPOINT lpPoint) const;
     void ScreenToClient(LPRECT lpRect) const;
+    BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
+    // Sets the normal rectangle and then shows the window with showCmd (SW_HIDE hides it; a
+    // maximized frame keeps the rectangle for its next restore).
+    BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
 
-    // The window's text: the caption of a top-level window.
+    // The menu bar of a top-level window (a frame shows it at the top of its client area).
+    CMenu* GetMenu() const;
+    BOOL SetMenu(CMenu* pMenu);
+    // Shows the menu's current items again after they were changed.
+    void DrawMenuBar();
+    // The window's system menu (Restore, Move, Size, Minimize, Maximize, Close), as a menu the
+    // program may change; bRevert puts the standard one back and answers null. Linux window
+    // managers draw their own window menu, so the items' states change nothing on the screen.
+    CMenu* GetSystemMenu(BOOL bRevert) const;
+
+    // The window's font (WM_SETFONT); a standard control shows its text in it. The window keeps
+    // the pointer: the font must outlive its use. Null: the system's default font.
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    CFont* GetFont() const;
+
+    // The window's text: the caption of a top-level window, what a control shows.
     void SetWindowText(LPCTSTR lpszString);
     int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const;
     void GetWindowText(CString& rString) const;
@@ -166,6 +201,8 @@ public:
     CWnd* SetCapture();
     static CWnd* GetCapture();
     CWnd* SetFocus();
+    // Files dropped from the desktop on the window come as WM_DROPFILES (platform/dropfiles.h).
+    void DragAcceptFiles(BOOL bAccept = TRUE);
     static CWnd* GetFocus();
     static CWnd* GetActiveWindow();
     CWnd* SetActiveWindow();

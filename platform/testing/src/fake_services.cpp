@@ -40,6 +40,11 @@ void FakeFileTypes::RegisterFileType(LPCTSTR lpszExtension, LPCTSTR lpszFileType
     m_calls.push_back({lpszExtension, lpszFileTypeId, lpszFileTypeName, bCompat});
 }
 
+void FakeFileTypes::UnregisterFileType(LPCTSTR lpszExtension, LPCTSTR)
+{
+    m_unregistered.emplace_back(lpszExtension);
+}
+
 FakeServices::FakeServices()
 {
     SetMessageBoxService(&boxes);
@@ -47,9 +52,12 @@ FakeServices::FakeServices()
     SetHelpService(&help);
     SetShellService(&shell);
     SetFileTypeService(&fileTypes);
+    SetFileDialogService(&fileDialogs);
+    SetModalDialogService(&dialogs);
     SetClockService(&clock);
     SetLocaleService(&locale);
     SetMemoryService(&memory);
+    SetScreenService(&screen);
 }
 
 FakeServices::~FakeServices()
@@ -59,9 +67,12 @@ FakeServices::~FakeServices()
     SetHelpService(nullptr);
     SetShellService(nullptr);
     SetFileTypeService(nullptr);
+    SetFileDialogService(nullptr);
+    SetModalDialogService(nullptr);
     SetClockService(nullptr);
     SetLocaleService(nullptr);
     SetMemoryService(nullptr);
+    SetScreenService(nullptr);
 }
 
 } // namespace platform_testing

@@ -8,8 +8,11 @@
 #include <platform/msgbox.h>
 #include <platform/shell.h>
 #include <platform_testing/fake_clock.h>
+#include <platform_testing/fake_dialogs.h>
+#include <platform_testing/fake_filedialog.h>
 #include <platform_testing/fake_locale.h>
 #include <platform_testing/fake_memory.h>
+#include <platform_testing/fake_metrics.h>
 
 #include <deque>
 #include <vector>
@@ -71,7 +74,9 @@ class FakeFileTypes final : public FileTypeService {
 public:
     void RegisterFileType(LPCTSTR lpszExtension, LPCTSTR lpszFileTypeId, LPCTSTR lpszFileTypeName,
                           BOOL bCompat) override;
+    void UnregisterFileType(LPCTSTR lpszExtension, LPCTSTR lpszFileTypeId) override;
     std::vector<FileTypeCall> m_calls;
+    std::vector<CString> m_unregistered; // the extensions
 };
 
 // Installs every fake on construction and puts the real services back on destruction.
@@ -87,9 +92,12 @@ public:
     FakeHelp help;
     FakeShell shell;
     FakeFileTypes fileTypes;
+    FakeFileDialogs fileDialogs;
+    FakeDialogs dialogs;
     FakeClock clock;
     FakeLocale locale;
     FakeMemory memory;
+    FakeScreen screen;
 };
 
 } // namespace platform_testing
