@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     RegisterTolva2Resources();
     g_pFakes = new platform_testing::FakeServices();
     g_pApp = new CTolvaApp();
-    g_pApp->InitInstance();
+    g_pApp->InitSharedData();
     return 0;
 }
 

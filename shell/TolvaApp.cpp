@@ -1,12 +1,13 @@
 #include <shell/TolvaApp.h>
 
+#include <calculator/Calculator.h>
 #include <view/TolvaView.h>
 
 #include <platform/clipboard.h>
+#include <platform/cursor.h>
 #include <platform/locale.h>
 
 #include <cmath>
-#include <cstring>
 
 CTolvaApp* TolvaApp() { return dynamic_cast<CTolvaApp*>(AfxGetApp()); }
 
@@ -17,29 +18,46 @@ CTolvaApp::CTolvaApp() : CWinApp("Tolva2")
     m_brushWhite.CreateSolidBrush(0xFFFFFF);
 }
 
-CTolvaApp::~CTolvaApp() { DeleteSharedFonts(); }
-
-BOOL CTolvaApp::InitInstance()
+CTolvaApp::~CTolvaApp()
 {
-    SetRegistryKey("Merivant");
-    LoadStdProfileSettings(5);
+    delete m_pCalculator;
+    m_pCalculator = nullptr;
+    DeleteSharedFonts();
+}
+
+void CTolvaApp::InitSharedData()
+{
     InitSeparators();
+    // Numbers are formatted and parsed in the C locale with the separators put in explicitly
+    // (the layer keeps LC_NUMERIC at "C"), so there is one source of the decimal point.
     m_dPi = std::acos(-1.0);
+    m_hCursorSize = LoadCursor(nullptr, MAKEINTRESOURCE(105));
+    m_hCursorArrow = LoadCursor(nullptr, IDC_ARROW);
+    m_hCursorIBeam = LoadCursor(nullptr, IDC_IBEAM);
     LoadCharClasses();
     LoadCurrencies();
-    return TRUE;
 }
+
+namespace {
+
+// A separator is one character: a locale item of several (or of none) leaves the default.
+BOOL ReadSeparator(LCTYPE item, char& ch)
+{
+    char sz[16] = {};
+    if (GetLocaleInfo(LOCALE_USER_DEFAULT, item, sz, int(sizeof sz)) == 2 && sz[0]) {
+        ch = sz[0];
+        return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
 
 void CTolvaApp::InitSeparators()
 {
-    char sz[16] = {};
     m_chDecimal = '.';
-    if (GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, sz, int(sizeof sz)) > 0 && sz[0])
-        m_chDecimal = sz[0];
-    std::memset(sz, 0, sizeof sz);
-    if (GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, sz, int(sizeof sz)) > 0 && sz[0])
-        m_chThousands = sz[0];
-    else
+    ReadSeparator(LOCALE_SDECIMAL, m_chDecimal);
+    if (!ReadSeparator(LOCALE_STHOUSAND, m_chThousands))
         m_chThousands = m_chDecimal == ',' ? '.' : ',';
     m_chList = m_chDecimal == ',' ? ';' : ',';
 }

@@ -5,6 +5,7 @@
 
 #include <platform/gdi.h>
 #include <platform/string.h>
+#include <platform/templateserver.h>
 #include <platform/types.h>
 #include <platform/winapp.h>
 
@@ -35,6 +36,41 @@ enum CharClass {
 constexpr int INPUT_MODE_EDITOR = 0;
 constexpr int INPUT_MODE_CALCULATOR = 1;
 
+// The sheet class's fixed identifier: containers store it with every embedded sheet.
+constexpr const char* TOLVA_SHEET_CLSID = "{6B1D2A0E-7C43-4F1B-9E2D-3A5C8F0B1D47}";
+// The help topic shown on the very first run.
+constexpr UINT HELP_TOPIC_FIRST_RUN = 101;
+
+// The "Frame" settings as start-up reads them; a rectangle that is empty or larger than the
+// screen, or that leaves it, is brought onto the screen or falls back to the default.
+struct FrameSettings {
+    UINT nFlags = 0;
+    CRect rectNormal{50, 5, 600, 450};
+};
+FrameSettings ReadFrameSettings(CWinApp& app, SIZE sizeScreen);
+
+// The "Calculator" settings as start-up reads them, each brought into its domain (a bad value
+// takes the default), the left and top edges held to at most the screen's size less 5 percent
+// of its width.
+struct CalculatorSettings {
+    int nLeft = 300;
+    int nTop = 200;
+    int nSize = 0;
+    int nColor = 0;
+    int nMode = 0;
+    int bShow = 1;
+    double dMemory = 0;
+};
+CalculatorSettings ReadCalculatorSettings(CWinApp& app, SIZE sizeScreen);
+// Where the calculator of nWidth x nHeight goes: on the first run 5 pixels in from the work
+// area's bottom right corner; otherwise its saved edges raised so that at least 5 percent of the
+// screen's width of it stays on the screen.
+POINT PlaceCalculator(POINT ptSaved, int nWidth, int nHeight, BOOL bFirstRun, SIZE sizeScreen, const RECT& rcWork);
+// The memory register in its two settings "mem1" (low 32 bits of the double) and "mem2" (high);
+// halves that form no finite number give 0.
+double MemoryFromHalves(DWORD dwLow, DWORD dwHigh);
+void MemoryToHalves(double dMemory, DWORD& dwLow, DWORD& dwHigh);
+
 // Placement flags of a currency entry.
 constexpr int CURRENCY_SYMBOL_BEFORE = 0x1; // the symbol stands before the number
 constexpr int CURRENCY_SYMBOL_BLANK = 0x2;  // a blank stands between symbol and number
@@ -50,9 +86,27 @@ class CTolvaApp : public CWinApp {
 public:
     CTolvaApp();
     ~CTolvaApp() override;
+    // The whole start-up: the shared data, the services, the document type, the settings, the
+    // calculator and the main frame, the command line and the first run. FALSE ends the program.
     BOOL InitInstance() override;
+    CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
+    BOOL OnIdle(LONG lCount) override;
+    // Help cannot be shown here: every request the user makes says so.
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
 
-    // The start-up steps that the sheets and lines depend on, in start-up order.
+    // Commands.
+    void OnFileNew() override;
+    void OnFileOpen() override;
+    void OnAppAbout();
+    // A file printed from the command line: printing is not there yet.
+    void OnFilePrintDirect();
+
+    // Every open sheet counts as saved: the close that follows asks nothing more.
+    void MarkAllDocumentsClean();
+
+    // The start-up steps that the sheets and lines depend on (separators, numeric formatting and
+    // pi, cursors and icon, character classes, currencies), in start-up order.
+    void InitSharedData();
     void InitSeparators();
     void LoadCharClasses();
     void LoadCurrencies();
@@ -109,6 +163,7 @@ public:
     HCURSOR m_hCursorArrow = nullptr;
     HCURSOR m_hCursorSize = nullptr;
     HICON m_hIcon = nullptr;
+    COleTemplateServer m_server;
 
     // Program-wide values set at start-up.
     char m_chDecimal = '.';
@@ -116,6 +171,9 @@ public:
     char m_chList = ',';
     double m_dPi = 0;
     UINT m_nLinesFormat = 0;
+    CString m_strHelpFile;
+
+    DECLARE_COMMAND_TABLE()
 };
 
 // The current application object when it is the sheet program's, else nullptr.

@@ -1,28 +1,17 @@
 #include <platform/help.h>
-#include <platform/msgbox.h>
 
 namespace {
 
 class NoHelpFiles final : public HelpService {
 public:
-    BOOL WinHelp(LPCTSTR lpszHelpFile, UINT uCommand, ULONG_PTR) override
+    BOOL WinHelp(LPCTSTR lpszHelpFile, UINT uCommand, ULONG_PTR dwData) override
     {
         if (uCommand == HELP_QUIT)
             return TRUE;
-        if (!m_bTold) {
-            m_bTold = true;
-            CString name(lpszHelpFile ? lpszHelpFile : "");
-            int slash = name.ReverseFind('/');
-            if (slash >= 0)
-                name = name.Mid(slash + 1);
-            AfxMessageBox("The help file " + name + " cannot be shown on this system.",
-                          MB_OK | MB_ICONINFORMATION);
-        }
+        m_last = {lpszHelpFile ? lpszHelpFile : "", uCommand, dwData};
         return FALSE;
     }
-
-private:
-    bool m_bTold = false;
+    HelpRequest m_last;
 };
 
 NoHelpFiles g_noHelp;
@@ -33,6 +22,11 @@ HelpService* g_pHelp = &g_noHelp;
 void SetHelpService(HelpService* pService)
 {
     g_pHelp = pService ? pService : &g_noHelp;
+}
+
+HelpRequest GetLastHelpRequest()
+{
+    return g_noHelp.m_last;
 }
 
 BOOL WinHelp(HWND, LPCTSTR lpszHelp, UINT uCommand, ULONG_PTR dwData)

@@ -19,15 +19,10 @@ public:
     }
 };
 
-class NoFileTypes final : public FileTypeService {
-public:
-    void RegisterFileType(LPCTSTR, LPCTSTR, LPCTSTR, BOOL) override {}
-};
-
 Desktop g_desktop;
 ShellService* g_pShell = &g_desktop;
-NoFileTypes g_noFileTypes;
-FileTypeService* g_pFileTypes = &g_noFileTypes;
+DesktopFileTypes g_desktopFileTypes;
+FileTypeService* g_pFileTypes = &g_desktopFileTypes;
 
 HINSTANCE Result(int code)
 {
@@ -69,7 +64,7 @@ HINSTANCE ShellExecute(HWND, LPCTSTR lpOperation, LPCTSTR lpFile, LPCTSTR, LPCTS
 
 void SetFileTypeService(FileTypeService* pService)
 {
-    g_pFileTypes = pService ? pService : &g_noFileTypes;
+    g_pFileTypes = pService ? pService : &g_desktopFileTypes;
 }
 
 FileTypeService* GetFileTypeService()

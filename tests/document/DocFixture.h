@@ -25,7 +25,7 @@ protected:
         SetLocaleService(&locale);
         SetMemoryService(&memory);
         app = static_cast<CTolvaApp*>(App());
-        app->InitInstance();
+        app->InitSharedData();
     }
     void TearDown() override
     {

@@ -62,16 +62,19 @@ TEST(RealMessageBox, ShowsTheTextAndMapsTheButtons)
     }
 }
 
-TEST(RealHelp, SaysOnceThatHelpFilesCannotBeShown)
+TEST(RealHelp, RecordsTheTopicAndShowsNothing)
 {
     CWinApp app("Tolva2");
     platform_testing::FakeMessageBoxes boxes;
     SetMessageBoxService(&boxes);
     SetHelpService(nullptr);
     EXPECT_FALSE(WinHelp(nullptr, "/opt/tolva2/TOLVA2.HLP", HELP_CONTEXT, 101));
-    EXPECT_FALSE(WinHelp(nullptr, "/opt/tolva2/TOLVA2.HLP", HELP_FINDER, 0));
+    HelpRequest last = GetLastHelpRequest();
+    EXPECT_EQ(last.file, "/opt/tolva2/TOLVA2.HLP");
+    EXPECT_EQ(last.command, UINT(HELP_CONTEXT));
+    EXPECT_EQ(last.data, 101u);
     EXPECT_TRUE(WinHelp(nullptr, "/opt/tolva2/TOLVA2.HLP", HELP_QUIT, 0));
+    EXPECT_EQ(GetLastHelpRequest().command, UINT(HELP_CONTEXT)) << "quitting help is no request";
     SetMessageBoxService(nullptr);
-    ASSERT_EQ(boxes.m_shown.size(), 1u) << "told once per run";
-    EXPECT_EQ(boxes.m_shown[0].text, "The help file TOLVA2.HLP cannot be shown on this system.");
+    EXPECT_TRUE(boxes.m_shown.empty());
 }

@@ -1,6 +1,7 @@
-// The help stand-in. Windows Help files cannot be shown on Linux: the real service tells the user
-// once per run that the help file is not available here and reports failure; HELP_QUIT is
-// accepted silently. Tests install a service that records each call.
+// The help stand-in. Windows Help files cannot be shown on Linux: the real service only records
+// the last request (file, command, topic), shows nothing and reports failure; HELP_QUIT is
+// accepted. Telling the user is the program's part, since only it knows which requests the user
+// made and which it made itself. Tests install a service that records each call.
 #pragma once
 
 #include <platform/string.h>
@@ -23,5 +24,13 @@ public:
 };
 // Null puts the real stand-in back. The caller keeps ownership.
 void SetHelpService(HelpService* pService);
+
+struct HelpRequest {
+    CString file;
+    UINT command = 0;
+    ULONG_PTR data = 0;
+};
+// The last request the real stand-in received (empty before the first).
+HelpRequest GetLastHelpRequest();
 
 BOOL WinHelp(HWND hWndMain, LPCTSTR lpszHelp, UINT uCommand, ULONG_PTR dwData);
