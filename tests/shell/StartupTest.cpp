@@ -285,3 +285,66 @@ TEST_F(StartupTest, ASheetOpenedEditedSavedAndReopenedFromTheRecentFileList)
 }
 
 } // namespace
+
+namespace {
+
+// Notes what the application holds while a file opens.
+class NotingApp : public CTolvaApp {
+public:
+    CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override
+    {
+        m_bCalculatorDuringOpen = m_pCalculator != nullptr;
+        m_bFrameShownDuringOpen = m_pMainWnd && m_pMainWnd->IsWindowVisible();
+        return CTolvaApp::OpenDocumentFile(lpszFileName);
+    }
+    BOOL m_bCalculatorDuringOpen = TRUE;
+    BOOL m_bFrameShownDuringOpen = TRUE;
+};
+
+class NotingStartupTest : public StartupTest {
+protected:
+    std::unique_ptr<CWinApp> CreateApp() override { return std::make_unique<NotingApp>(); }
+};
+
+TEST_F(NotingStartupTest, TheCommandLinesSheetOpensWithoutTheCalculatorAndBeforeTheFrameShows)
+{
+    std::string path = MakeSheetFile("early.tlv");
+    ASSERT_TRUE(Start({path.c_str()}));
+    auto* pApp = static_cast<NotingApp*>(app());
+    EXPECT_FALSE(pApp->m_bCalculatorDuringOpen);
+    EXPECT_FALSE(pApp->m_bFrameShownDuringOpen);
+    EXPECT_NE(pApp->m_pCalculator, nullptr);
+    EXPECT_TRUE(frame()->IsWindowVisible());
+}
+
+TEST_F(StartupTest, FileNewAndOpenFromTheCalculatorKeepItInFrontAndShowTheSheet)
+{
+    WriteInt("Frame", "flags", FRAME_FLAG_SAVED);
+    ASSERT_TRUE(Start());
+    CCalculator* pCalc = app()->m_pCalculator;
+    ASSERT_NE(pCalc, nullptr);
+    ASSERT_NE(pCalc->m_hWnd, nullptr);
+    pCalc->SetFocus();
+    DrainMessages();
+    ASSERT_EQ(CWnd::GetFocus(), pCalc);
+    app()->OnFileNew();
+
+    DrainMessages();
+    EXPECT_EQ(OpenDocuments(), 2);
+    EXPECT_EQ(CWnd::GetFocus(), pCalc) << "the focus goes back to the calculator: " << (CWnd::GetFocus() ? CWnd::GetFocus()->GetRuntimeClass()->m_lpszClassName : "none");
+
+    // File Open while the frame is folded behind the calculator brings the frame back.
+    frame()->CollapseOrExpand(FALSE, TRUE);
+    DrainMessages();
+    ASSERT_TRUE(frame()->m_bCollapsed);
+    pCalc->SetFocus();
+    DrainMessages();
+    std::string path = MakeSheetFile("seen.tlv");
+    Fakes().fileDialogs.Choose(path.c_str());
+    app()->OnFileOpen();
+    DrainMessages();
+    EXPECT_FALSE(frame()->m_bCollapsed);
+    EXPECT_EQ(OpenDocuments(), 3);
+}
+
+} // namespace
