@@ -222,3 +222,35 @@ TEST_F(ToolBarTest, AComboBoxOverAGapSendsItsPickToTheBar)
 
 } // namespace
 } // namespace bartest
+
+namespace bartest {
+namespace {
+
+// A button of the program's own drawing put over a gap, as the input-mode buttons are.
+class GapButton : public CButton {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT p) override { CDC::FromHandle(p->hDC)->FillSolidRect(&p->rcItem, RGB(9, 9, 9)); }
+    void OnLButtonDown(UINT, CPoint) override { ++m_nDowns; }
+    int m_nDowns = 0;
+};
+
+TEST_F(ToolBarTest, AButtonOverAGapTakesTheClicksThere)
+{
+    Bar().SetButtonInfo(1, ID_SEPARATOR, TBBS_SEPARATOR, 58);
+    CRect rc;
+    Bar().GetItemRect(1, &rc);
+    rc.top = 2;
+    rc.bottom -= 3;
+    GapButton button;
+    ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rc, &Bar(), 33120));
+    button.SetWindowPos(nullptr, 0, 0, 58, 24, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    DrainMessages();
+    Click(&button, CPoint(29, 12));
+    DrainMessages();
+    EXPECT_EQ(button.m_nDowns, 1);
+    EXPECT_EQ(ReadPixel(&button, 29, 12), RGB(9, 9, 9));
+    button.DestroyWindow();
+}
+
+} // namespace
+} // namespace bartest
