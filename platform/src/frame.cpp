@@ -494,8 +494,8 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const
     lpwndpl->ptMinPosition = POINT{-1, -1};
     lpwndpl->ptMaxPosition = POINT{-1, -1};
     QRect g = w->geometry();
-    if (w->isWindow() && (m_pImpl->zoomed || m_pImpl->iconic) && !w->normalGeometry().isEmpty())
-        g = w->normalGeometry();
+    if (w->isWindow() && (m_pImpl->zoomed || m_pImpl->iconic) && !m_pImpl->normalRect.isEmpty())
+        g = m_pImpl->normalRect;
     if (!w->isWindow())
         if (auto* pChild = dynamic_cast<const CFrameWnd*>(this); pChild && m_pImpl->zoomed)
             if (auto* pMdi = dynamic_cast<const CMDIChildWnd*>(pChild))
@@ -511,12 +511,19 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
         return FALSE;
     QWidget* w = m_pImpl->qwidget();
     const RECT& rc = lpwndpl->rcNormalPosition;
+    const QRect normal(rc.left, rc.top, std::max(0, int(rc.right - rc.left)), std::max(0, int(rc.bottom - rc.top)));
+    if (w->isWindow() && m_pImpl->zoomed && w->isVisible() &&
+        (lpwndpl->showCmd == SW_SHOWMAXIMIZED || lpwndpl->showCmd == SW_MAXIMIZE)) {
+        // Maximized it stays: the rectangle is the one its next restore goes to.
+        m_pImpl->normalRect = normal;
+        return TRUE;
+    }
     if (w->isWindow() && (m_pImpl->zoomed || m_pImpl->iconic)) {
         // The normal rectangle is that of the restored window: restored first, maximized again below.
         w->setWindowState(w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
         m_pImpl->zoomed = m_pImpl->iconic = false;
     }
-    w->setGeometry(rc.left, rc.top, std::max(0, int(rc.right - rc.left)), std::max(0, int(rc.bottom - rc.top)));
+    w->setGeometry(normal);
     m_pImpl->SyncGeometry();
     if (!m_pImpl)
         return FALSE;

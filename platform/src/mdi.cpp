@@ -628,10 +628,13 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd*)
     pFrame->OnUpdateFrameMenu(m_hMenuShared);
     OnUpdateFrameTitle(TRUE);
     pFrame->OnUpdateFrameTitle(TRUE);
-    // The focus follows the active window, once the main window is on the screen.
-    if (pFrame->IsWindowVisible() && IsWindowVisible()) {
+    // The focus follows the active window while the main window has it (or nobody has it). A
+    // window of its own that has the focus (the calculator) keeps it: taking it away would
+    // activate the main window, and the activation would arrive after any hand-back.
+    CWnd* pFocus = GetFocus();
+    CWnd* pFocusTop = pFocus ? pFocus->GetTopLevelParent() : nullptr;
+    if (pFrame->IsWindowVisible() && IsWindowVisible() && (!pFocus || pFocusTop == pFrame->GetTopLevelParent())) {
         CView* pView = GetActiveView();
-        CWnd* pFocus = GetFocus();
         if (pView && pFocus != pView)
             pView->SetFocus();
         else if (!pView && pFocus != this)

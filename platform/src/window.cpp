@@ -741,6 +741,8 @@ BOOL CWnd::ShowWindow(int nCmdShow)
     if (w->isWindow()) {
         switch (nCmdShow) {
         case SW_SHOWMAXIMIZED:
+            if (!m_pImpl->zoomed && !m_pImpl->iconic)
+                m_pImpl->normalRect = w->geometry();
             m_pImpl->zoomed = true;
             m_pImpl->iconic = false;
             w->showMaximized();
@@ -748,14 +750,21 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         case SW_MINIMIZE:
         case SW_SHOWMINIMIZED:
         case SW_SHOWMINNOACTIVE:
+            if (!m_pImpl->zoomed && !m_pImpl->iconic)
+                m_pImpl->normalRect = w->geometry();
             m_pImpl->iconic = true;
             w->showMinimized();
             break;
         case SW_RESTORE:
-        case SW_SHOWNORMAL:
+        case SW_SHOWNORMAL: {
+            bool bWasPlaced = m_pImpl->zoomed || m_pImpl->iconic;
             m_pImpl->zoomed = m_pImpl->iconic = false;
             w->showNormal();
+            // Back to the normal rectangle as the program last set or saw it.
+            if (bWasPlaced && !m_pImpl->normalRect.isEmpty())
+                w->setGeometry(m_pImpl->normalRect);
             break;
+        }
         default:
             w->show();
             break;

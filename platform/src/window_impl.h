@@ -103,6 +103,9 @@ public:
     CPoint lastPos{-32768, -32768};
     bool zoomed = false;
     bool iconic = false;
+    // A top-level window's rectangle before it was maximized or minimized: its placement's
+    // normal rectangle meanwhile (window managers keep their own, which Qt cannot always read).
+    QRect normalRect;
 
     // Painting.
     std::shared_ptr<WindowSurface> surface; // logical client size times the whole pixel ratio
