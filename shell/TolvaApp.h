@@ -98,8 +98,9 @@ public:
     void OnFileNew() override;
     void OnFileOpen() override;
     void OnAppAbout();
-    // A file printed from the command line: printing is not there yet.
+    // A file printed from the command line, and Print Setup: printing is not there yet.
     void OnFilePrintDirect();
+    void OnFilePrintSetup();
 
     // Every open sheet counts as saved: the close that follows asks nothing more.
     void MarkAllDocumentsClean();

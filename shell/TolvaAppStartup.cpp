@@ -311,6 +311,7 @@ BEGIN_COMMAND_TABLE(CTolvaApp, CWinApp)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrintDirect)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_COMMAND_TABLE(CWinApp)
 
 CDocument* CTolvaApp::OpenDocumentFile(LPCTSTR lpszFileName)
@@ -366,6 +367,11 @@ void CTolvaApp::OnAppAbout()
 }
 
 void CTolvaApp::OnFilePrintDirect()
+{
+    AfxMessageBox(IDP_PRINT_NOT_AVAILABLE, MB_OK | MB_ICONINFORMATION);
+}
+
+void CTolvaApp::OnFilePrintSetup()
 {
     AfxMessageBox(IDP_PRINT_NOT_AVAILABLE, MB_OK | MB_ICONINFORMATION);
 }

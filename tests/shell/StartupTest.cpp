@@ -2,6 +2,8 @@
 // read (and clamped), the first run against later runs, the command line, the recent-file list.
 #include "StartupFixture.h"
 
+#include <resources/resource.h>
+
 #include <platform/filedialog.h>
 #include <platform/stdids.h>
 
@@ -225,7 +227,7 @@ TEST_F(StartupTest, PrintUnregisterAndEmbeddingFromTheCommandLine)
     EXPECT_EQ(OpenDocuments(), 0);
 }
 
-TEST_F(StartupTest, HelpTheUserAsksForSaysTheFileIsNotInstalled)
+TEST_F(StartupTest, TheApplicationsCommandsHelpAboutAndPrintSetup)
 {
     WriteInt("Frame", "flags", FRAME_FLAG_SAVED);
     ASSERT_TRUE(Start());
@@ -234,6 +236,16 @@ TEST_F(StartupTest, HelpTheUserAsksForSaysTheFileIsNotInstalled)
     ASSERT_FALSE(Fakes().help.m_calls.empty());
     EXPECT_EQ(Fakes().help.m_calls.back().command, UINT(HELP_FINDER));
     EXPECT_EQ(Boxes(), std::vector<std::string>{"The help file TOLVA2.HLP is not installed."});
+
+    frame()->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+    DrainMessages();
+    ASSERT_EQ(Fakes().dialogs.m_shown.size(), 1u);
+    EXPECT_EQ(Fakes().dialogs.m_shown[0].nIDTemplate, UINT(IDD_ABOUTBOX));
+
+    Fakes().boxes.m_shown.clear();
+    frame()->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+    DrainMessages();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Printing is not available yet."});
 }
 
 TEST_F(StartupTest, ASheetOpenedEditedSavedAndReopenedFromTheRecentFileList)
