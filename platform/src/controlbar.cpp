@@ -55,6 +55,15 @@ BOOL CControlBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
         *pResult = 0;
         return TRUE;
     }
+    if (message == WM_COMMAND) {
+        // What the bar's own table does not take (a control's click, a command) goes on to the
+        // frame, as if the control sat in the frame itself.
+        if (!OnCommand(wParam, lParam))
+            if (CFrameWnd* pFrame = GetParentFrame())
+                pFrame->SendMessage(WM_COMMAND, wParam, lParam);
+        *pResult = 0;
+        return TRUE;
+    }
     return CWnd::OnWndMsg(message, wParam, lParam, pResult);
 }
 

@@ -42,8 +42,6 @@ class RealModalService final : public ModalDialogService {
 public:
     void RunModal(CDialog* pDlg) override
     {
-        if (QWidget* w = pDlg->GetImpl() ? pDlg->GetImpl()->qwidget() : nullptr)
-            w->setWindowModality(Qt::ApplicationModal);
         while (IsLiveWindow(pDlg) && pDlg->IsModalRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     }
@@ -344,12 +342,18 @@ INT_PTR CDialog::DoModal()
     }
     m_bModalRunning = TRUE;
     CWnd* pOldFocus = GetFocus();
-    if (SendMessage(WM_INITDIALOG, 0, 0)) {
-        if (CWnd* pFirst = NextTabStop(this, nullptr, false))
-            pFirst->SetFocus();
-    }
+    const bool bFocusFirst = SendMessage(WM_INITDIALOG, 0, 0) != 0;
+    // A dialog that chose its own focus in OnInitDialog keeps that control.
+    CWnd* pChosen = bFocusFirst ? nullptr : GetFocus();
     if (m_hWnd && !m_bEnded) {
+        // On the screen the dialog blocks the program's other windows while it is up.
+        if (!s_pModalService)
+            if (QWidget* w = GetImpl()->qwidget())
+                w->setWindowModality(Qt::ApplicationModal);
         ShowWindow(SW_SHOW);
+        CWnd* pFocus = bFocusFirst ? NextTabStop(this, nullptr, false) : pChosen;
+        if (pFocus && IsLiveWindow(pFocus) && IsChild(pFocus))
+            pFocus->SetFocus();
         ModalService().RunModal(this);
     }
     m_bModalRunning = FALSE;

@@ -234,7 +234,7 @@ public:
     int m_nDowns = 0;
 };
 
-TEST_F(ToolBarTest, AButtonOverAGapTakesTheClicksThere)
+TEST_F(ToolBarTest, ControlsOverAGapTakeTheClicksThereAndTheFrameGetsWhatTheBarLeaves)
 {
     Bar().SetButtonInfo(1, ID_SEPARATOR, TBBS_SEPARATOR, 58);
     CRect rc;
@@ -250,6 +250,14 @@ TEST_F(ToolBarTest, AButtonOverAGapTakesTheClicksThere)
     EXPECT_EQ(button.m_nDowns, 1);
     EXPECT_EQ(ReadPixel(&button, 29, 12), RGB(9, 9, 9));
     button.DestroyWindow();
+
+    // A control's click that the bar does not take reaches the frame's command.
+    CButton push;
+    ASSERT_TRUE(push.Create("Run", WS_CHILD | WS_VISIBLE, rc, &Bar(), ID_RUN));
+    Click(&push, CPoint(10, 10));
+    DrainMessages();
+    EXPECT_EQ(m_pFrame->m_nRuns, 1);
+    push.DestroyWindow();
 }
 
 } // namespace
