@@ -159,17 +159,25 @@ BOOL CDocTemplate::SaveAllModified()
 
 void CDocTemplate::CloseAllDocuments(BOOL)
 {
-    // Closing a document takes it off the list, so the first one is taken each time.
-    for (;;) {
-        POSITION pos = GetFirstDocPosition();
-        CDocument* pDoc = pos ? GetNextDoc(pos) : nullptr;
-        if (!pDoc)
-            break;
-        BOOL bAutoDelete = pDoc->m_bAutoDelete;
-        pDoc->m_bAutoDelete = TRUE;
+    std::vector<CDocument*> docs;
+    POSITION pos = GetFirstDocPosition();
+    while (pos)
+        if (CDocument* pDoc = GetNextDoc(pos))
+            docs.push_back(pDoc);
+    auto listed = [this](CDocument* pDoc) {
+        POSITION p = GetFirstDocPosition();
+        while (p)
+            if (GetNextDoc(p) == pDoc)
+                return true;
+        return false;
+    };
+    for (CDocument* pDoc : docs) {
+        // Each is looked up again first: closing one may have closed another.
+        if (!listed(pDoc))
+            continue;
         pDoc->OnCloseDocument();
-        // A document that does not delete itself is forgotten here, so the loop ends.
-        if (!bAutoDelete)
+        // A document that does not delete itself is its owner's; the template lets go of it.
+        if (listed(pDoc))
             RemoveDocument(pDoc);
     }
 }

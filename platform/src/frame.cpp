@@ -5,6 +5,7 @@
 
 #include <platform/controlbar.h>
 #include <platform/document.h>
+#include <platform/keys.h>
 #include <platform/mdi.h>
 #include <platform/menu.h>
 #include <platform/stdids.h>
@@ -206,8 +207,15 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
     if (CWnd::PreTranslateMessage(pMsg))
         return TRUE;
-    if (pMsg->message >= WM_KEYDOWN && pMsg->message <= WM_SYSCHAR && m_hAccelTable)
-        return TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg);
+    if (pMsg->message >= WM_KEYDOWN && pMsg->message <= WM_SYSCHAR && m_hAccelTable &&
+        TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg))
+        return TRUE;
+    // Keys that no accelerator took open the menu bar: Alt with a popup's letter, or F10.
+    if (pMsg->message == WM_SYSCHAR && pMsg->wParam > ' ' && platform_internal::OpenMenuByKey(this, UINT(pMsg->wParam)))
+        return TRUE;
+    if (pMsg->message == WM_SYSKEYDOWN && pMsg->wParam == VK_F10 && GetKeyState(VK_SHIFT) >= 0 &&
+        GetKeyState(VK_CONTROL) >= 0 && platform_internal::OpenMenuByKey(this, 0))
+        return TRUE;
     return FALSE;
 }
 

@@ -327,6 +327,38 @@ QMenuBar* MenuBarOf(const CWnd* pFrame)
     return it == FrameMap().end() ? nullptr : it->second.bar.data();
 }
 
+bool OpenMenuByKey(CWnd* pFrame, UINT nChar)
+{
+    QMenuBar* bar = MenuBarOf(pFrame);
+    if (!bar || !bar->isVisible())
+        return false;
+    const QList<QAction*> actions = bar->actions();
+    for (QAction* a : actions) {
+        if (a->isSeparator() || !a->isEnabled() || !a->menu())
+            continue;
+        if (nChar == 0) {
+            // F10: the first popup.
+            bar->setActiveAction(a);
+            return true;
+        }
+        const QString text = a->text();
+        for (int i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != '&')
+                continue;
+            if (text[i + 1] == '&') {
+                ++i;
+                continue;
+            }
+            if (text[i + 1].toLower() == QChar(char16_t(nChar)).toLower()) {
+                bar->setActiveAction(a);
+                return true;
+            }
+            break;
+        }
+    }
+    return false;
+}
+
 void ForgetFrameMenus(const CWnd* pFrame)
 {
     auto it = FrameMap().find(pFrame);

@@ -14,6 +14,9 @@ HMENU LoadMenuResource(UINT nID);
 int LayoutMenuBar(CWnd* pFrame, int nWidth);
 int MenuBarHeight(const CWnd* pFrame);
 QMenuBar* MenuBarOf(const CWnd* pFrame);
+// Alt+letter (nChar, the letter) or F10 (nChar 0) opens the menu bar's popup with that mnemonic
+// (the first one for F10); false when the frame has none.
+bool OpenMenuByKey(CWnd* pFrame, UINT nChar);
 // The frame is going: its menu bar and system menu go with it (its menus stay its owner's).
 void ForgetFrameMenus(const CWnd* pFrame);
 } // namespace platform_internal

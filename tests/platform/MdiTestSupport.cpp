@@ -60,6 +60,7 @@ void RegisterTestMenu()
     static const ACCEL kAccel[] = {
         {FVIRTKEY | FCONTROL, 'N', WORD(ID_FILE_NEW)},
         {FVIRTKEY | FCONTROL, 'R', WORD(ID_T_RUN)},
+        {FVIRTKEY | FALT, 'W', WORD(ID_T_RUN)}, // Alt+W is a command here, not the Window menu
     };
     RegisterAcceleratorTable(kMenuId, kAccel, std::size(kAccel));
 }

@@ -5,6 +5,9 @@
 
 #include <platform/keys.h>
 
+#include <QApplication>
+#include <QMenu>
+
 #include <fstream>
 
 using namespace mdi_test;
@@ -186,4 +189,30 @@ TEST_F(MenuBarTest, SystemMenuIsAModelThatRevertsToTheStandardOne)
     EXPECT_EQ(m_pFrame->GetSystemMenu(FALSE)->GetMenuState(SC_SIZE, MF_BYCOMMAND) & MF_GRAYED, UINT(MF_GRAYED));
     EXPECT_EQ(m_pFrame->GetSystemMenu(TRUE), nullptr);
     EXPECT_EQ(m_pFrame->GetSystemMenu(FALSE)->GetMenuState(SC_SIZE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+TEST_F(MenuBarTest, AltWithAPopupsLetterOpensItUnlessAnAcceleratorTakesTheKey)
+{
+    auto openPopup = []() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    Press(m_pFrame, 'T', kAlt);
+    DrainMessages();
+    ASSERT_NE(openPopup(), nullptr);
+    EXPECT_EQ(openPopup()->title(), QString("&Test"));
+    CloseMenus(m_pFrame);
+    EXPECT_EQ(openPopup(), nullptr);
+
+    // A letter no popup has opens nothing; one an accelerator takes runs its command instead.
+    Press(m_pFrame, 'Q', kAlt);
+    DrainMessages();
+    EXPECT_EQ(openPopup(), nullptr);
+    Press(m_pFrame, 'W', kAlt);
+    DrainMessages();
+    EXPECT_EQ(openPopup(), nullptr);
+    EXPECT_EQ(m_pFrame->m_nRuns, 1);
+
+    Press(m_pFrame, VK_F10);
+    DrainMessages();
+    ASSERT_NE(openPopup(), nullptr);
+    EXPECT_EQ(openPopup()->title(), QString("&File"));
+    CloseMenus(m_pFrame);
 }
