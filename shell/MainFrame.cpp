@@ -535,11 +535,7 @@ void CMainFrame::CollapseOrExpand(BOOL bExpand, BOOL bRepaint)
             // Coming back restores the rectangle the frame had; a maximized frame's is its
             // restored one, so that a later restore still gives it.
             m_bWasMaximized = IsZoomed();
-            m_rectNormal = m_bWasMaximized ? CRect(wp.rcNormalPosition) : [this] {
-                CRect rc;
-                GetWindowRect(&rc);
-                return rc;
-            }();
+            m_rectNormal = CRect(wp.rcNormalPosition);
         }
         CRect rcCalc;
         if (pCalc->GetSafeHwnd())
@@ -570,21 +566,28 @@ void CMainFrame::CollapseOrExpand(BOOL bExpand, BOOL bRepaint)
             if (CTolvaView* pActive = ActiveSheetView())
                 pActive->m_nScrollX = 0;
         }
-        WINDOWPLACEMENT wp{};
-        wp.length = sizeof wp;
-        GetWindowPlacement(&wp);
-        wp.flags = 0;
-        wp.showCmd = SW_SHOWMAXIMIZED;
-        wp.rcNormalPosition = m_rectNormal;
-        SetWindowPlacement(&wp);
+        // Its restored rectangle first, so that a later restore gives it back.
+        RestoreNormalRect();
+        ShowWindow(SW_SHOWMAXIMIZED);
     } else {
-        if (IsIconic() || IsZoomed())
-            ShowWindow(SW_RESTORE);
-        MoveWindow(&m_rectNormal, bRepaint);
+        RestoreNormalRect();
+        if (bRepaint)
+            Invalidate();
     }
     if (pFocusView && pFocusView->m_pCaretLine)
         pFocusView->GoToField(pFocusView->m_pCaretLine, -1, pFocusView->m_nCaretChar, 0, FEM_KEEP);
     GetSystemMenu(TRUE);
+}
+
+void CMainFrame::RestoreNormalRect()
+{
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    GetWindowPlacement(&wp);
+    wp.flags = 0;
+    wp.showCmd = IsWindowVisible() ? SW_SHOWNOACTIVATE : SW_HIDE;
+    wp.rcNormalPosition = m_rectNormal;
+    SetWindowPlacement(&wp);
 }
 
 void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam)

@@ -163,6 +163,8 @@ protected:
     // Is the calculator window the one with the focus?
     BOOL CalculatorHasFocus() const;
     void SizeStatusPanes(int cx);
+    // The frame shown normally in m_rectNormal (its placement's normal rectangle).
+    void RestoreNormalRect();
     void ToggleFontAttribute(int nAttribute); // 0 bold, 1 italic, 2 underline
     void WriteSettings(const WINDOWPLACEMENT& wp, BOOL bCollapsed);
     // Set by a click that activates the frame: the focus that follows it is the user's own.

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-class MainFrameTest : public AppFixture {
+class MainWindowTest : public AppFixture {
 protected:
     std::unique_ptr<CWinApp> CreateApp() override { return std::make_unique<CTolvaApp>(); }
 
@@ -40,6 +40,7 @@ protected:
         frame->MoveWindow(100, 100, 800, 600, TRUE);
         frame->ShowWindow(SW_SHOW);
         platform_testing::DrainMessages();
+        platform_testing::TakeQuitRequest(); // what earlier tests' windows asked for
     }
 
     void TearDown() override

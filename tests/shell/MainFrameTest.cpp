@@ -24,34 +24,40 @@ CRect NormalRect(CWnd* pWnd)
 
 // ---- input mode and overwrite ----------------------------------------------------------------
 
-TEST_F(MainFrameTest, F8AndTheModeButtonsSwitchTheInputModeAndTheStatusBarShowsIt)
+TEST_F(MainWindowTest, F8AndTheModeButtonsSwitchTheInputModeAndTheStatusBarShowsIt)
 {
     EXPECT_EQ(app->m_bCalculatorInput, INPUT_MODE_CALCULATOR) << "every run starts in calculator input mode";
     EXPECT_EQ(PaneText(2), "CALC");
     EXPECT_TRUE(frame->m_btnCalculatorMode.IsPressed());
     EXPECT_FALSE(frame->m_btnEditorMode.IsPressed());
 
-    frame->SetFocus();
-    Press(frame, VK_F8);
-    EXPECT_EQ(app->m_bCalculatorInput, INPUT_MODE_EDITOR);
-    EXPECT_EQ(PaneText(2), "EDIT");
-    EXPECT_FALSE(frame->m_btnCalculatorMode.IsPressed());
-    EXPECT_TRUE(frame->m_btnEditorMode.IsPressed());
-    Press(frame, VK_F8);
-    EXPECT_EQ(PaneText(2), "CALC");
-
     // A click on a mode button switches at once, with no sheet open to take the focus after it.
     CRect rc;
     frame->m_btnEditorMode.GetClientRect(&rc);
+    DrainMessages();
     Click(&frame->m_btnEditorMode, rc.CenterPoint());
     EXPECT_EQ(app->m_bCalculatorInput, INPUT_MODE_EDITOR);
     EXPECT_EQ(PaneText(2), "EDIT");
     frame->m_btnCalculatorMode.GetClientRect(&rc);
     Click(&frame->m_btnCalculatorMode, rc.CenterPoint());
     EXPECT_EQ(app->m_bCalculatorInput, INPUT_MODE_CALCULATOR);
+
+    // F8 in a sheet, through the frame's accelerators.
+    ASSERT_NE(NewSheet(), nullptr);
+    app->m_pActiveView->SetFocus();
+    DrainMessages();
+    ASSERT_EQ(CWnd::GetFocus(), app->m_pActiveView);
+    MSG f8{app->m_pActiveView->GetSafeHwnd(), WM_KEYDOWN, VK_F8, 1, 0, {0, 0}};
+    EXPECT_TRUE(TranslateAccelerator(frame->GetSafeHwnd(), frame->m_hAccelTable, &f8));
+    EXPECT_EQ(app->m_bCalculatorInput, INPUT_MODE_EDITOR);
+    EXPECT_EQ(PaneText(2), "EDIT");
+    EXPECT_FALSE(frame->m_btnCalculatorMode.IsPressed());
+    EXPECT_TRUE(frame->m_btnEditorMode.IsPressed());
+    EXPECT_TRUE(TranslateAccelerator(frame->GetSafeHwnd(), frame->m_hAccelTable, &f8));
+    EXPECT_EQ(PaneText(2), "CALC");
 }
 
-TEST_F(MainFrameTest, F8DoesNothingWhileTheCalculatorHasTheFocus)
+TEST_F(MainWindowTest, F8DoesNothingWhileTheCalculatorHasTheFocus)
 {
     frame->SetInputMode(INPUT_MODE_EDITOR);
     calc->SetFocus();
@@ -62,12 +68,11 @@ TEST_F(MainFrameTest, F8DoesNothingWhileTheCalculatorHasTheFocus)
     EXPECT_EQ(app->m_bCalculatorInput, INPUT_MODE_CALCULATOR);
 }
 
-TEST_F(MainFrameTest, TheOverwritePaneFollowsTheFlagAndTheFlagSurvivesAFocusRoundTrip)
+TEST_F(MainWindowTest, TheOverwritePaneFollowsTheFlagAndTheFlagSurvivesAFocusRoundTrip)
 {
     EXPECT_EQ(PaneText(1), "INS");
     frame->ToggleOverwrite();
     EXPECT_EQ(PaneText(1), "OVR");
-    frame->SetFocus();
     frame->SendMessage(WM_KILLFOCUS, 0, 0);
     frame->m_bOverwrite = FALSE; // what another window might leave
     frame->SendMessage(WM_SETFOCUS, 0, 0);
@@ -78,7 +83,7 @@ TEST_F(MainFrameTest, TheOverwritePaneFollowsTheFlagAndTheFlagSurvivesAFocusRoun
 
 // ---- update handlers -------------------------------------------------------------------------
 
-TEST_F(MainFrameTest, MenuItemsAreEnabledAndCheckedByTheirUpdateHandlers)
+TEST_F(MainWindowTest, MenuItemsAreEnabledAndCheckedByTheirUpdateHandlers)
 {
     // "Prompt on Close" is checked while the calculator is not closed without asking.
     EXPECT_EQ(Update(ID_VIEW_PROMPT_ON_CLOSE).m_nCheck, 1);
@@ -112,7 +117,7 @@ TEST_F(MainFrameTest, MenuItemsAreEnabledAndCheckedByTheirUpdateHandlers)
     EXPECT_TRUE(frame->m_comboFace.IsWindowEnabled()) << "the idle update reaches the boxes on the toolbar";
 }
 
-TEST_F(MainFrameTest, TheMainMenuHoldsItsPopupsAndTheirItemsFollowTheHandlers)
+TEST_F(MainWindowTest, TheMainMenuHoldsItsPopupsAndTheirItemsFollowTheHandlers)
 {
     CMenu* pMenu = frame->GetMenu();
     ASSERT_NE(pMenu, nullptr);
@@ -134,11 +139,11 @@ TEST_F(MainFrameTest, TheMainMenuHoldsItsPopupsAndTheirItemsFollowTheHandlers)
 
 // ---- Bold, Italic, Underline, the size box ----------------------------------------------------
 
-class MainFrameFontTest : public MainFrameTest {
+class MainWindowFontTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        MainFrameTest::SetUp();
+        MainWindowTest::SetUp();
         doc = NewSheet();
         ASSERT_NE(doc, nullptr);
         view = app->m_pActiveView;
@@ -162,7 +167,7 @@ protected:
     CSheetLine* line1 = nullptr;
 };
 
-TEST_F(MainFrameFontTest, BoldChangesTheCurrentFieldAloneAndFlipsTheSheetsState)
+TEST_F(MainWindowFontTest, BoldChangesTheCurrentFieldAloneAndFlipsTheSheetsState)
 {
     Press(frame, 'B', kCtrl);
     EXPECT_EQ(doc->m_curFont.m_nBold, 1);
@@ -179,7 +184,7 @@ TEST_F(MainFrameFontTest, BoldChangesTheCurrentFieldAloneAndFlipsTheSheetsState)
     EXPECT_TRUE(Slot(line1->m_nFont[FIELD_NUMBER]).m_logFont.lfItalic);
 }
 
-TEST_F(MainFrameFontTest, UnderlineAndTheSizeBoxReachEveryFieldOfASelectedBlock)
+TEST_F(MainWindowFontTest, UnderlineAndTheSizeBoxReachEveryFieldOfASelectedBlock)
 {
     CSheetLine* line3 = doc->GetColumn(1)->FindAtOrAfter(3);
     doc->SetSelectionAnchor(line1, FIELD_NUMBER, 0);
@@ -198,7 +203,7 @@ TEST_F(MainFrameFontTest, UnderlineAndTheSizeBoxReachEveryFieldOfASelectedBlock)
 
 // ---- the currency button -----------------------------------------------------------------------
 
-TEST_F(MainFrameTest, TheCurrencyButtonShowsTheSheetsCurrency)
+TEST_F(MainWindowTest, TheCurrencyButtonShowsTheSheetsCurrency)
 {
     CTolvaDoc* pDoc = NewSheet();
     ASSERT_NE(pDoc, nullptr);
@@ -218,10 +223,9 @@ TEST_F(MainFrameTest, TheCurrencyButtonShowsTheSheetsCurrency)
 
 // ---- collapse, expand, hand-over, minimize ------------------------------------------------------
 
-TEST_F(MainFrameTest, CollapsingFoldsTheFrameIntoAStripBehindTheCalculatorAndExpandingBringsItBack)
+TEST_F(MainWindowTest, CollapsingFoldsTheFrameIntoAStripBehindTheCalculatorAndExpandingBringsItBack)
 {
-    CRect rcBefore;
-    frame->GetWindowRect(&rcBefore);
+    const CRect rcBefore = NormalRect(frame);
     frame->CollapseOrExpand(FALSE, TRUE);
     EXPECT_TRUE(frame->m_bCollapsed);
     EXPECT_EQ(frame->m_rectNormal, rcBefore);
@@ -232,13 +236,11 @@ TEST_F(MainFrameTest, CollapsingFoldsTheFrameIntoAStripBehindTheCalculatorAndExp
 
     frame->CollapseOrExpand(TRUE, TRUE);
     EXPECT_FALSE(frame->m_bCollapsed);
-    CRect rcAfter;
-    frame->GetWindowRect(&rcAfter);
-    EXPECT_EQ(rcAfter, rcBefore);
+    EXPECT_EQ(NormalRect(frame), rcBefore);
     EXPECT_FALSE(frame->GetSystemMenu(FALSE)->GetMenuState(SC_SIZE, MF_BYCOMMAND) & MF_GRAYED);
 }
 
-TEST_F(MainFrameTest, AMaximizedFrameComesBackMaximizedWithItsRestoredRectangle)
+TEST_F(MainWindowTest, AMaximizedFrameComesBackMaximizedWithItsRestoredRectangle)
 {
     const CRect rcRestored(100, 100, 900, 700);
     frame->ShowWindow(SW_SHOWMAXIMIZED);
@@ -252,7 +254,7 @@ TEST_F(MainFrameTest, AMaximizedFrameComesBackMaximizedWithItsRestoredRectangle)
     EXPECT_EQ(NormalRect(frame), rcRestored);
 }
 
-TEST_F(MainFrameTest, WhileCollapsedTheFrameHandsEveryFocusOnToTheCalculator)
+TEST_F(MainWindowTest, WhileCollapsedTheFrameHandsEveryFocusOnToTheCalculator)
 {
     frame->CollapseOrExpand(FALSE, TRUE);
     frame->SetFocus();
@@ -266,7 +268,7 @@ TEST_F(MainFrameTest, WhileCollapsedTheFrameHandsEveryFocusOnToTheCalculator)
     EXPECT_EQ(calc->m_nFocusGained, nGained) << "the hand-over timer runs once";
 }
 
-TEST_F(MainFrameTest, MinimizeCollapsesOnlyFromTheCaptionButtonOrTheWindowMenuWhileTheCalculatorShows)
+TEST_F(MainWindowTest, MinimizeCollapsesOnlyFromTheCaptionButtonOrTheWindowMenuWhileTheCalculatorShows)
 {
     CRect rc;
     frame->GetWindowRect(&rc);
@@ -313,7 +315,7 @@ TEST_F(MainFrameTest, MinimizeCollapsesOnlyFromTheCaptionButtonOrTheWindowMenuWh
 
 // ---- closing ---------------------------------------------------------------------------------
 
-TEST_F(MainFrameTest, ACancelledSaveEndsTheCloseWithNothingWritten)
+TEST_F(MainWindowTest, ACancelledSaveEndsTheCloseWithNothingWritten)
 {
     CTolvaDoc* pDoc = NewSheet();
     ASSERT_NE(pDoc, nullptr);
@@ -328,7 +330,7 @@ TEST_F(MainFrameTest, ACancelledSaveEndsTheCloseWithNothingWritten)
     EXPECT_EQ(App()->GetProfileInt("Frame", "flags", -1), UINT(-1));
 }
 
-TEST_F(MainFrameTest, ADismissedCalculatorQuestionKeepsEverySheetModifiedAndAsksAgainNextTime)
+TEST_F(MainWindowTest, ADismissedCalculatorQuestionKeepsEverySheetModifiedAndAsksAgainNextTime)
 {
     CTolvaDoc* pDoc = NewSheet();
     ASSERT_NE(pDoc, nullptr);
@@ -346,7 +348,7 @@ TEST_F(MainFrameTest, ADismissedCalculatorQuestionKeepsEverySheetModifiedAndAsks
     }
 }
 
-TEST_F(MainFrameTest, NoToTheCalculatorQuestionKeepsTheProgramAsACalculatorWithOneNewSheet)
+TEST_F(MainWindowTest, NoToTheCalculatorQuestionKeepsTheProgramAsACalculatorWithOneNewSheet)
 {
     CTolvaDoc* pDoc = NewSheet();
     ASSERT_NE(pDoc, nullptr);
@@ -366,7 +368,7 @@ TEST_F(MainFrameTest, NoToTheCalculatorQuestionKeepsTheProgramAsACalculatorWithO
     EXPECT_FALSE(frame->m_bAlwaysCloseCalculator);
 }
 
-TEST_F(MainFrameTest, YesWithTheBoxTickedEndsTheProgramAndWritesTheSettings)
+TEST_F(MainWindowTest, YesWithTheBoxTickedEndsTheProgramAndWritesTheSettings)
 {
     frame->ToggleTopmost();
     calc->m_nColor = 7;
@@ -393,7 +395,7 @@ TEST_F(MainFrameTest, YesWithTheBoxTickedEndsTheProgramAndWritesTheSettings)
     EXPECT_EQ(App()->GetProfileInt("Calculator", "mem2", 0), 0x40040000u);
 }
 
-TEST_F(MainFrameTest, ClosingWhileCollapsedAsksNothingAndKeepsThePreCollapseRectangle)
+TEST_F(MainWindowTest, ClosingWhileCollapsedAsksNothingAndKeepsThePreCollapseRectangle)
 {
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     DrainMessages();
@@ -436,25 +438,25 @@ TEST_F(CloseCalculatorDlgTest, YesAndNoStoreTheBoxAndEscapeLeavesTheFlag)
 
 // ---- without a calculator ----------------------------------------------------------------------
 
-class MainFrameNoCalculatorTest : public MainFrameTest {
+class MainWindowNoCalculatorTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
         m_bWithCalculator = FALSE;
-        MainFrameTest::SetUp();
+        MainWindowTest::SetUp();
     }
 };
 
-class MainFrameCalculatorFailsTest : public MainFrameTest {
+class MainWindowCalculatorFailsTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
         m_bFailCalculatorWindow = TRUE;
-        MainFrameTest::SetUp();
+        MainWindowTest::SetUp();
     }
 };
 
-TEST_F(MainFrameCalculatorFailsTest, AFailedCalculatorWindowIsReportedAndTheFrameRunsOnWithout)
+TEST_F(MainWindowCalculatorFailsTest, AFailedCalculatorWindowIsReportedAndTheFrameRunsOnWithout)
 {
     EXPECT_EQ(app->m_pCalculator, nullptr);
     ASSERT_EQ(Fakes().boxes.m_shown.size(), 1u);
@@ -463,7 +465,7 @@ TEST_F(MainFrameCalculatorFailsTest, AFailedCalculatorWindowIsReportedAndTheFram
     EXPECT_TRUE(frame->GetSafeHwnd());
 }
 
-TEST_F(MainFrameNoCalculatorTest, TheFrameNeitherFoldsNorAsksWithoutACalculator)
+TEST_F(MainWindowNoCalculatorTest, TheFrameNeitherFoldsNorAsksWithoutACalculator)
 {
     frame->CollapseOrExpand(FALSE, TRUE);
     EXPECT_FALSE(frame->m_bCollapsed);
