@@ -82,6 +82,29 @@ TEST_F(StartupTest, ALaterRunTakesTheSavedPlacesAndOpensNoHelp)
     EXPECT_TRUE(Fakes().help.m_calls.empty());
 }
 
+TEST_F(StartupTest, TheFrameStartsAsTheSavedFlagsLeftIt)
+{
+    struct Case {
+        int flags;
+        BOOL zoomed, collapsed, wasMaximized, topmost;
+    } cases[] = {
+        {FRAME_FLAG_SAVED, FALSE, FALSE, FALSE, FALSE},
+        {FRAME_FLAG_SAVED | FRAME_FLAG_MAXIMIZED, TRUE, FALSE, FALSE, FALSE},
+        {FRAME_FLAG_SAVED | FRAME_FLAG_COLLAPSED | FRAME_FLAG_WAS_MAXIMIZED, FALSE, TRUE, TRUE, FALSE},
+        {FRAME_FLAG_SAVED | FRAME_FLAG_TOPMOST, FALSE, FALSE, FALSE, TRUE},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        WriteInt("Frame", "flags", c.flags);
+        ASSERT_TRUE(Start()) << c.flags;
+        EXPECT_EQ(frame()->IsZoomed(), c.zoomed) << c.flags;
+        EXPECT_EQ(frame()->m_bCollapsed, c.collapsed) << c.flags;
+        EXPECT_EQ(frame()->m_bWasMaximized, c.wasMaximized) << c.flags;
+        EXPECT_EQ(frame()->IsTopmost(), c.topmost) << c.flags;
+        EXPECT_TRUE(frame()->IsWindowVisible()) << c.flags;
+    }
+}
+
 TEST_F(StartupTest, SavedSettingsAreBroughtIntoTheirDomains)
 {
     SIZE screen = {1024, 768};
