@@ -49,7 +49,7 @@ CSize CControlBar::CalcFixedLayout(BOOL, BOOL bHorz)
 BOOL CControlBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (message == WM_IDLEUPDATECMDUI) {
-        if (IsWindowVisible())
+        if (IsVisible())
             if (CFrameWnd* pFrame = GetParentFrame())
                 OnUpdateCmdUI(pFrame, BOOL(wParam));
         *pResult = 0;
@@ -115,7 +115,7 @@ CRect CFrameWnd::LayoutControlBars(CRect rc)
     // Bars in creation order: the first top bar is topmost, the first bottom bar lowest.
     for (CWnd* p : platform_internal::LiveWindowsInOrder()) {
         auto* pBar = dynamic_cast<CControlBar*>(p);
-        if (!pBar || pBar->GetParent() != this || !pBar->IsWindowVisible())
+        if (!pBar || pBar->GetParent() != this || !pBar->IsVisible())
             continue;
         DWORD align = pBar->GetBarStyle() & CBRS_ALIGN_ANY;
         bool bHorz = align == 0 || (align & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
@@ -166,7 +166,7 @@ void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const
         if (!pBar || pBar->GetParent() != this || pBar->GetDlgCtrlID() == 0)
             continue;
         pApp->WriteProfileInt(lpszProfileName, BarValueName(UINT(pBar->GetDlgCtrlID())),
-                              pBar->IsWindowVisible() ? 1 : 0);
+                              pBar->IsVisible() ? 1 : 0);
     }
 }
 
@@ -184,7 +184,7 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
         int nShown = int(pApp->GetProfileInt(lpszProfileName, BarValueName(UINT(pBar->GetDlgCtrlID())), -1));
         if (nShown != 0 && nShown != 1)
             continue;
-        if ((nShown == 1) != bool(pBar->IsWindowVisible())) {
+        if ((nShown == 1) != bool(pBar->IsVisible())) {
             pBar->ShowWindow(nShown ? SW_SHOWNA : SW_HIDE);
             bChanged = true;
         }
@@ -198,7 +198,7 @@ BOOL CFrameWnd::OnBarCheck(UINT nID)
     CControlBar* pBar = GetControlBar(nID);
     if (!pBar)
         return FALSE;
-    ShowControlBar(pBar, !pBar->IsWindowVisible(), FALSE);
+    ShowControlBar(pBar, !pBar->IsVisible(), FALSE);
     return TRUE;
 }
 
@@ -212,7 +212,7 @@ void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)
         return;
     }
     pCmdUI->Enable(TRUE);
-    pCmdUI->SetCheck(pBar->IsWindowVisible() ? 1 : 0);
+    pCmdUI->SetCheck(pBar->IsVisible() ? 1 : 0);
 }
 
 CWnd* CFrameWnd::GetMessageBar()

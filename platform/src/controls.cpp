@@ -557,6 +557,12 @@ BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
     return CWnd::Create("EDIT", nullptr, dwStyle | WS_CHILD, rect, pParentWnd, nID);
 }
 
+BOOL CEdit::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.style = LONG(DWORD(cs.style) & ~DWORD(WS_HSCROLL | WS_VSCROLL));
+    return CWnd::PreCreateWindow(cs);
+}
+
 void CEdit::GetSel(int& nStartChar, int& nEndChar) const
 {
     nStartChar = nEndChar = 0;
@@ -632,6 +638,12 @@ BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
         GetImpl()->SyncGeometry();
     }
     return TRUE;
+}
+
+BOOL CComboBox::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.style = LONG(DWORD(cs.style) & ~DWORD(WS_HSCROLL | WS_VSCROLL));
+    return CWnd::PreCreateWindow(cs);
 }
 
 int CComboBox::GetCount() const

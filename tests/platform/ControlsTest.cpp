@@ -122,7 +122,10 @@ TEST_F(ControlsTest, AnEditKeepsItsWindowTextInStepWithWhatItShows)
 TEST_F(ControlsTest, ASortedComboPutsEachTextInItsPlaceAndSearchesWrapRound)
 {
     CComboBox combo;
-    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_SORT, CRect(10, 10, 150, 200), &m_parent, 3));
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWNLIST | CBS_SORT,
+                             CRect(10, 10, 150, 200), &m_parent, 3));
+    // The scroll bar styles are the list's: the box itself carries no bars.
+    EXPECT_TRUE(combo.GetImpl()->qwidget()->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
     for (const char* s : {"Times", "arial", "Courier", "Arial Black"})
         combo.AddString(s);
     EXPECT_EQ(combo.GetCurSel(), CB_ERR);

@@ -113,8 +113,8 @@ protected:
         ASSERT_TRUE(m_pFrame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW, CRect(20, 20, 420, 320), nullptr, nullptr, 0,
                                      &ctx));
         App()->m_pMainWnd = m_pFrame;
+        // The bars are laid out while the frame is still hidden, as a frame's creation does.
         m_pFrame->InitialUpdateFrame(nullptr, TRUE);
-        m_pFrame->RecalcLayout();
         platform_testing::DrainMessages();
     }
     void TearDown() override

@@ -55,7 +55,9 @@ public:
     // Bars stay docked at the edge they were made for: docking is accepted and remembered.
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
     DWORD GetDockStyle() const { return m_dwDockStyle; }
-    BOOL IsVisible() const { return IsWindowVisible(); }
+    // Shown in its frame (WS_VISIBLE), whether or not the frame itself is on the screen yet: the
+    // frame lays its bars out before it is first shown.
+    BOOL IsVisible() const { return (GetStyle() & WS_VISIBLE) != 0; }
     // Items (buttons, panes) the bar has.
     virtual int GetCount() const { return 0; }
     // The size the bar wants along its edge: the full length of the edge and its own depth.

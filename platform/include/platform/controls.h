@@ -157,6 +157,8 @@ public:
     void SetReadOnly(BOOL bReadOnly = TRUE);
 
 protected:
+    // A one-line field scrolls its text itself: the scroll bar styles give it no bars.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL IsStandardControl() const override { return TRUE; }
 };
 
@@ -196,5 +198,7 @@ public:
     BOOL GetDroppedState() const;
 
 protected:
+    // WS_VSCROLL and WS_HSCROLL are the list's bars, not bars of the box's own window.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL IsStandardControl() const override { return TRUE; }
 };
