@@ -7,6 +7,8 @@
 #include <platform_testing/fake_dialogs.h>
 #include <platform_testing/input.h>
 
+#include <QTimer>
+
 using namespace platform_testing;
 
 namespace {
@@ -173,6 +175,24 @@ TEST_F(DialogTest, UnscriptedDialogsEndAtOnceAndAreRecorded)
 
     CDialog missing(12345);
     EXPECT_EQ(missing.DoModal(), -1);
+}
+
+TEST_F(DialogTest, OnTheScreenTheDialogRunsItsOwnLoopUntilItsButtonIsPressed)
+{
+    // The real modal run: events go on inside DoModal, so a click on OK ends it.
+    SetModalDialogService(nullptr);
+    OptionsDlg dlg;
+    bool bWasUp = false;
+    QTimer::singleShot(0, [&] {
+        bWasUp = dlg.IsModalRunning() && dlg.IsWindowVisible();
+        SetItemText(dlg, IDC_NAME, "from the loop");
+        ClickItem(dlg, IDOK);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    SetModalDialogService(&Dialogs());
+    EXPECT_TRUE(bWasUp);
+    EXPECT_EQ(dlg.m_strName, CString("from the loop"));
+    EXPECT_TRUE(Dialogs().m_shown.empty());
 }
 
 } // namespace
