@@ -7,9 +7,12 @@
 #include "lifetime_watch.h"
 #include "window_impl.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
@@ -23,10 +26,15 @@ constexpr COLORREF kHighlight = 0xFFFFFF;
 
 // The line that follows the pointer while a split box or bar is dragged: a window of its own
 // above the panes, since the panes cover the splitter's own pixels.
-QWidget*& TrackerOf(const CSplitterWnd* p)
+std::unordered_map<const CSplitterWnd*, QPointer<QWidget>>& Trackers()
 {
-    static std::unordered_map<const CSplitterWnd*, QWidget*> s;
-    return s[p];
+    static std::unordered_map<const CSplitterWnd*, QPointer<QWidget>> s;
+    return s;
+}
+
+QPointer<QWidget>& TrackerOf(const CSplitterWnd* p)
+{
+    return Trackers()[p];
 }
 
 void DrawRaised(CDC& dc, const CRect& rc)
@@ -51,9 +59,19 @@ CSplitterWnd::CSplitterWnd() = default;
 
 CSplitterWnd::~CSplitterWnd()
 {
-    auto& tracker = TrackerOf(this);
-    delete tracker;
-    tracker = nullptr;
+    // The line goes with the splitter's widget; one still there goes now.
+    auto it = Trackers().find(this);
+    if (it != Trackers().end()) {
+        delete it->second.data();
+        Trackers().erase(it);
+    }
+    // The bars are the splitter's own objects; their windows went with the splitter's, or go now.
+    for (CScrollBar*& pBar : {std::ref(m_pVBars[0]), std::ref(m_pVBars[1]), std::ref(m_pHBars[0]), std::ref(m_pHBars[1])}) {
+        if (pBar && pBar->m_hWnd)
+            pBar->DestroyWindow();
+        delete pBar;
+        pBar = nullptr;
+    }
 }
 
 CSplitterWnd* GetParentSplitter(const CWnd* pWnd, BOOL)
@@ -408,7 +426,7 @@ void CSplitterWnd::DrawTracker(int nPos)
     QWidget* host = GetImpl() ? GetImpl()->qwidget() : nullptr;
     if (!host)
         return;
-    QWidget*& tracker = TrackerOf(this);
+    QPointer<QWidget>& tracker = TrackerOf(this);
     if (!tracker) {
         tracker = new QWidget(host);
         tracker->setAttribute(Qt::WA_TransparentForMouseEvents);

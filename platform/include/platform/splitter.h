@@ -27,6 +27,7 @@ public:
     CSplitterWnd();
     ~CSplitterWnd() override;
 
+    using CWnd::Create;
     // A dynamic splitter in pParentWnd with at most nMaxRows x nMaxCols (1 or 2 each) panes, none
     // smaller than sizeMin; its first pane is the context's view (pContext->m_pNewViewClass on
     // pContext->m_pCurrentDoc), and later panes are views of the same class and document.
