@@ -8,6 +8,8 @@
 #include <platform/keys.h>
 #include <platform/profile.h>
 
+#include <filesystem>
+
 using namespace platform_testing;
 
 namespace {
@@ -477,4 +479,49 @@ TEST_F(MainWindowNoCalculatorTest, TheFrameNeitherFoldsNorAsksWithoutACalculator
     EXPECT_TRUE(Fakes().dialogs.m_shown.empty());
     frame = nullptr;
     EXPECT_TRUE(TakeQuitRequest());
+}
+
+// ---- Save All, the status font, web and mail, About ---------------------------------------------
+
+TEST_F(MainWindowTest, SaveAllAsksForTheNameOfAnUntitledSheetAndSavesTheOthersInPlace)
+{
+    CTolvaDoc* pUntitled = NewSheet();
+    CTolvaDoc* pNamed = NewSheet();
+    ASSERT_TRUE(pUntitled && pNamed);
+    const std::string named = TempPath("named.tlv");
+    ASSERT_TRUE(pNamed->OnSaveDocument(named.c_str()));
+    pNamed->SetPathName(named.c_str(), FALSE);
+    pNamed->SetModifiedFlag(TRUE);
+    pUntitled->SetModifiedFlag(TRUE);
+    const std::string chosen = TempPath("chosen.tlv");
+    Fakes().fileDialogs.Choose(chosen.c_str());
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_SAVE_ALL, 0), 0);
+    EXPECT_EQ(Fakes().fileDialogs.m_asked.size(), 1u) << "only the untitled sheet asks";
+    EXPECT_FALSE(pUntitled->IsModified());
+    EXPECT_FALSE(pNamed->IsModified());
+    EXPECT_TRUE(std::filesystem::exists(chosen));
+}
+
+TEST_F(MainWindowTest, TheStatusFontIsMadeOnceAndTheWebAndMailCommandsOpenOnlyTheProgramsAddresses)
+{
+    CFont* pFont = frame->SetStatusFont();
+    ASSERT_NE(pFont, nullptr);
+    EXPECT_EQ(frame->SetStatusFont(), pFont);
+
+    for (UINT nID : {UINT(ID_HELP_WEB), UINT(ID_HELP_REPORT_BUG), UINT(ID_HELP_SUGGESTION)})
+        frame->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
+    ASSERT_EQ(Fakes().shell.m_opened.size(), 3u);
+    EXPECT_EQ(Fakes().shell.m_opened[0], CMainFrame::kWebSite);
+    EXPECT_EQ(Fakes().shell.m_opened[0].Left(8), "https://");
+    EXPECT_EQ(Fakes().shell.m_opened[1].Left(7), "mailto:");
+    EXPECT_EQ(Fakes().shell.m_opened[2].Left(7), "mailto:");
+}
+
+TEST_F(MainWindowTest, TheAboutBoxComesFromItsTemplate)
+{
+    Fakes().dialogs.Answer(IDOK, IDD_ABOUTBOX);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0);
+    ASSERT_EQ(Fakes().dialogs.m_shown.size(), 1u);
+    EXPECT_EQ(Fakes().dialogs.m_shown[0].caption, "About Tolva2");
+    EXPECT_EQ(Fakes().dialogs.m_shown[0].nResult, IDOK);
 }
