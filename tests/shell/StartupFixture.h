@@ -88,24 +88,34 @@ protected:
         POSITION docPos = pTemplate->GetFirstDocPosition();
         return docPos ? dynamic_cast<CTolvaDoc*>(pTemplate->GetNextDoc(docPos)) : nullptr;
     }
-    // Puts a number (and operator) into a line as the editor's commit leaves it.
-    static void PutNumber(CTolvaDoc& doc, int nColumn, int nLine, const char* pszOp, const char* pszNumber)
+    // Puts a number (and operator) into a line as the editor's commit leaves it; with bCommit the
+    // line recalculates, and its tape with it.
+    static void PutNumber(CTolvaDoc& doc, int nColumn, int nLine, const char* pszOp, const char* pszNumber,
+                          BOOL bCommit = FALSE)
     {
         LineRef line(doc.GetLineAt(nColumn, nLine));
         line->m_strNumber = pszNumber;
         line->m_strTokens.Empty();
         line->m_nState &= ~(LSF_REFS_ENCODED | LSF_NUMBER_BLANK);
+        if (!*pszNumber)
+            line->m_nState |= LSF_NUMBER_BLANK;
         line->m_nState |= LSF_TEXT_CHANGED;
+        if (std::string(pszOp) == "=")
+            line->EvaluateText();
         line->m_strOp = pszOp;
         line->ParseOperator(FALSE);
         line->m_strOpDisplay = line->m_strOp;
+        if (bCommit) {
+            line->MarkDirty();
+            line->Recalculate(FIELD_NUMBER, FALSE, TRUE);
+        }
     }
     // A sheet file with one number in A1, saved by a sheet of its own.
     std::string MakeSheetFile(const char* name)
     {
         std::string path = TempPath(name);
         CTolvaDoc doc;
-        PutNumber(doc, 1, 1, "", "42");
+        PutNumber(doc, 1, 1, "", "42", TRUE);
         EXPECT_TRUE(doc.OnSaveDocument(path.c_str()));
         return path;
     }

@@ -295,7 +295,13 @@ TEST_F(StartupTest, ASheetOpenedEditedSavedAndReopenedFromTheRecentFileList)
     CTolvaDoc* pDoc = dynamic_cast<CTolvaDoc*>(frame()->GetActiveFrame()->GetActiveDocument());
     ASSERT_NE(pDoc, nullptr);
     EXPECT_EQ(pDoc->GetTitle(), "tape.tlv");
-    PutNumber(*pDoc, 1, 2, "+", "8");
+    // The tape 42 + 8 = 50.
+    PutNumber(*pDoc, 1, 2, "+", "8", TRUE);
+    PutNumber(*pDoc, 1, 3, "=", "", TRUE);
+    {
+        LineRef total(pDoc->GetLineAt(1, 3));
+        EXPECT_EQ(total->m_dValue, 50.0);
+    }
     pDoc->SetModifiedFlag();
     Fakes().fileDialogs.Choose(copy.c_str());
     frame()->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
@@ -317,6 +323,9 @@ TEST_F(StartupTest, ASheetOpenedEditedSavedAndReopenedFromTheRecentFileList)
     EXPECT_EQ(first->m_strNumber, "42");
     EXPECT_EQ(second->m_strNumber, "8");
     EXPECT_EQ(second->m_strOp, "+");
+    LineRef total(pDoc->GetLineAt(1, 3));
+    EXPECT_EQ(total->m_strOp, "=");
+    EXPECT_EQ(total->m_dValue, 50.0) << "the total comes back with the sheet";
 }
 
 } // namespace
