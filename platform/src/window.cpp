@@ -4,6 +4,7 @@
 #include <platform/keys.h>
 
 #include "qtstring.h"
+#include "menu_internal.h"
 #include "window_impl.h"
 
 #include <QApplication>
@@ -572,6 +573,7 @@ BOOL CWnd::DestroyWindow()
         ForgetCapture(p);
         ForgetFocus(p);
         ForgetActivation(p);
+        ForgetFrameMenus(p);
     }
     QWidget* widget = m_pImpl->qwidget();
     for (CWnd* p : tree)
