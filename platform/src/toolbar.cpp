@@ -224,12 +224,8 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle)
     Button& b = m_buttons[std::size_t(nIndex)];
     if (b.nStyle == nStyle)
         return;
-    bool bLayout = (b.nStyle & (TBBS_SEPARATOR | TBBS_HIDDEN)) != (nStyle & (TBBS_SEPARATOR | TBBS_HIDDEN));
     b.nStyle = nStyle;
-    if (bLayout)
-        Relayout();
-    else
-        Relayout(); // the face follows the state
+    Relayout();
 }
 
 void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const
@@ -342,8 +338,24 @@ void CToolBar::Relayout()
                 Button& btn = m_buttons[std::size_t(nIndex)];
                 // A check box button changes its state with the click; any other keeps its own
                 // until the update handler says otherwise.
-                if (btn.nStyle & TBBS_CHECKBOX)
+                if ((btn.nStyle & TBBS_CHECKGROUP) == TBBS_CHECKGROUP) {
+                    // A radio group: the run of group buttons round the one clicked; it alone
+                    // is checked.
+                    auto inGroup = [this](int k) {
+                        return (m_buttons[std::size_t(k)].nStyle & TBBS_CHECKGROUP) == TBBS_CHECKGROUP;
+                    };
+                    int nFirst = nIndex, nLast = nIndex;
+                    while (nFirst > 0 && inGroup(nFirst - 1))
+                        --nFirst;
+                    while (nLast + 1 < GetCount() && inGroup(nLast + 1))
+                        ++nLast;
+                    for (int k = nFirst; k <= nLast; ++k)
+                        m_buttons[std::size_t(k)].nStyle &= ~UINT(TBBS_CHECKED);
+                    btn.nStyle |= TBBS_CHECKED;
+                    Relayout();
+                } else if (btn.nStyle & TBBS_CHECKBOX) {
                     btn.nStyle ^= TBBS_CHECKED;
+                }
                 {
                     QSignalBlocker block(tb);
                     tb->setChecked((btn.nStyle & TBBS_CHECKED) != 0);

@@ -262,3 +262,33 @@ TEST_F(ToolBarTest, ControlsOverAGapTakeTheClicksThereAndTheFrameGetsWhatTheBarL
 
 } // namespace
 } // namespace bartest
+
+namespace bartest {
+namespace {
+
+TEST_F(ToolBarTest, CheckBoxButtonsToggleAndAGroupKeepsOneChecked)
+{
+    // Items 2 and 3 a radio group, item 0 a check box of its own; nobody updates their state.
+    m_pFrame->m_nCheck = 0;
+    Bar().SetButtonStyle(0, TBBS_CHECKBOX);
+    Bar().SetButtonStyle(2, TBBS_CHECKGROUP);
+    Bar().SetButtonStyle(3, TBBS_CHECKGROUP);
+    auto checked = [&](int i) { return (Bar().GetButtonStyle(i) & TBBS_CHECKED) != 0; };
+    Click(&Bar(), Centre(0));
+    EXPECT_TRUE(checked(0));
+    EXPECT_EQ(m_pFrame->m_nRuns, 1);
+    Click(&Bar(), Centre(0));
+    EXPECT_FALSE(checked(0));
+    Bar().SetButtonStyle(3, TBBS_CHECKGROUP); // enabled, though nobody handles it
+    Click(&Bar(), Centre(2));
+    EXPECT_TRUE(checked(2));
+    EXPECT_FALSE(checked(3));
+    Click(&Bar(), Centre(3));
+    EXPECT_FALSE(checked(2));
+    EXPECT_TRUE(checked(3));
+    EXPECT_TRUE(ButtonWidget(3)->isChecked());
+    EXPECT_FALSE(ButtonWidget(2)->isChecked());
+}
+
+} // namespace
+} // namespace bartest
