@@ -105,6 +105,11 @@ public:
     // Every open sheet counts as saved: the close that follows asks nothing more.
     void MarkAllDocumentsClean();
 
+    // Makes the calculator from its settings, or nullptr. The skinned calculator is not part of
+    // the program yet, so the program's application makes none and holds none; the settings
+    // stay in m_calculatorSettings for it. Tests make a stand-in here.
+    virtual CCalculator* CreateCalculator(const CalculatorSettings& settings);
+
     // The start-up steps that the sheets and lines depend on (separators, numeric formatting and
     // pi, cursors and icon, character classes, currencies), in start-up order.
     void InitSharedData();
@@ -173,6 +178,8 @@ public:
     double m_dPi = 0;
     UINT m_nLinesFormat = 0;
     CString m_strHelpFile;
+    // The "Calculator" settings as start-up read them, brought into their domains.
+    CalculatorSettings m_calculatorSettings;
 
     DECLARE_COMMAND_TABLE()
 };

@@ -210,16 +210,17 @@ BOOL CTolvaApp::InitInstance()
     BOOL bFirstRun = (frame.nFlags & FRAME_FLAG_SAVED) == 0;
 
     // The calculator from its settings, placed on the screen.
-    CalculatorSettings calc = ReadCalculatorSettings(*this, sizeScreen);
-    auto* pCalculator = new CCalculator(calc.nColor, calc.nSize, calc.nMode, calc.bShow, calc.nLeft, calc.nTop);
-    pCalculator->m_dMemory = calc.dMemory;
-    RECT rcWork = {0, 0, sizeScreen.cx, sizeScreen.cy};
-    SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0);
-    POINT pt = PlaceCalculator({calc.nLeft, calc.nTop}, pCalculator->m_nWidth, pCalculator->m_nHeight, bFirstRun,
-                               sizeScreen, rcWork);
-    pCalculator->m_nLeft = pt.x;
-    pCalculator->m_nTop = pt.y;
-    m_pCalculator = pCalculator;
+    m_calculatorSettings = ReadCalculatorSettings(*this, sizeScreen);
+    if (CCalculator* pCalculator = CreateCalculator(m_calculatorSettings)) {
+        pCalculator->m_dMemory = m_calculatorSettings.dMemory;
+        RECT rcWork = {0, 0, sizeScreen.cx, sizeScreen.cy};
+        SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0);
+        POINT pt = PlaceCalculator({m_calculatorSettings.nLeft, m_calculatorSettings.nTop}, pCalculator->m_nWidth,
+                                   pCalculator->m_nHeight, bFirstRun, sizeScreen, rcWork);
+        pCalculator->m_nLeft = pt.x;
+        pCalculator->m_nTop = pt.y;
+        m_pCalculator = pCalculator;
+    }
 
     // The main window, with its bars and the calculator's window.
     if (!pMainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
@@ -302,6 +303,11 @@ BOOL CTolvaApp::InitInstance()
     if (bFirstRun)
         CWinApp::WinHelp(HELP_TOPIC_FIRST_RUN, HELP_CONTEXT);
     return TRUE;
+}
+
+CCalculator* CTolvaApp::CreateCalculator(const CalculatorSettings&)
+{
+    return nullptr;
 }
 
 // ---- documents, idle time and commands --------------------------------------------------------

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <support/AppFixture.h>
+#include <support/CalculatorStandIn.h>
 
 #include <calculator/Calculator.h>
 #include <document/LineRef.h>
@@ -23,9 +24,19 @@ namespace shelltest {
 
 using platform_testing::DrainMessages;
 
+// The application with the tests' calculator in place of the one the program does not have yet.
+class CalculatorApp : public CTolvaApp {
+public:
+    CCalculator* CreateCalculator(const CalculatorSettings& cs) override
+    {
+        return new CalculatorStandIn(cs.nColor, cs.nSize, cs.nMode, cs.bShow, cs.nLeft, cs.nTop);
+    }
+};
+
 class StartupTest : public AppFixture {
 protected:
-    std::unique_ptr<CWinApp> CreateApp() override { return std::make_unique<CTolvaApp>(); }
+    std::unique_ptr<CWinApp> CreateApp() override { return std::make_unique<CalculatorApp>(); }
+    CalculatorStandIn* calculator() { return static_cast<CalculatorStandIn*>(app()->m_pCalculator); }
     void TearDown() override
     {
         EndRun();

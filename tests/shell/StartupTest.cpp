@@ -333,13 +333,13 @@ TEST_F(StartupTest, ASheetOpenedEditedSavedAndReopenedFromTheRecentFileList)
 namespace {
 
 // Notes what the application holds while a file opens.
-class NotingApp : public CTolvaApp {
+class NotingApp : public shelltest::CalculatorApp {
 public:
     CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override
     {
         m_bCalculatorDuringOpen = m_pCalculator != nullptr;
         m_bFrameShownDuringOpen = m_pMainWnd && m_pMainWnd->IsWindowVisible();
-        return CTolvaApp::OpenDocumentFile(lpszFileName);
+        return CalculatorApp::OpenDocumentFile(lpszFileName);
     }
     BOOL m_bCalculatorDuringOpen = TRUE;
     BOOL m_bFrameShownDuringOpen = TRUE;
@@ -389,6 +389,43 @@ TEST_F(StartupTest, FileNewAndOpenFromTheCalculatorKeepItInFrontAndShowTheSheet)
     DrainMessages();
     EXPECT_FALSE(frame()->m_bCollapsed);
     EXPECT_EQ(OpenDocuments(), 3);
+}
+
+} // namespace
+
+namespace {
+
+class PlainStartupTest : public StartupTest {
+protected:
+    std::unique_ptr<CWinApp> CreateApp() override { return std::make_unique<CTolvaApp>(); }
+};
+
+TEST_F(PlainStartupTest, TheProgramHoldsNoCalculatorYetButKeepsItsSettings)
+{
+    WriteInt("Calculator", "color", 7);
+    WriteInt("Calculator", "left", 5000);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app()->m_pCalculator, nullptr);
+    EXPECT_EQ(app()->m_calculatorSettings.nColor, 7);
+    EXPECT_EQ(app()->m_calculatorSettings.nLeft, 973);
+    EXPECT_TRUE(frame()->IsWindowVisible());
+    EXPECT_FALSE(frame()->m_bCollapsed);
+    EXPECT_EQ(OpenDocuments(), 1);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(StartupTest, IdleTimeAndOpenedSheetsReachTheCalculator)
+{
+    WriteInt("Frame", "flags", FRAME_FLAG_SAVED);
+    ASSERT_TRUE(Start());
+    int nUpdates = calculator()->m_nKeyUpdates;
+    app()->OnIdle(0);
+    EXPECT_EQ(calculator()->m_nKeyUpdates, nUpdates + 1);
+
+    int nDraws = calculator()->m_nCaptionDraws;
+    std::string path = MakeSheetFile("caption.tlv");
+    ASSERT_NE(app()->OpenDocumentFile(path.c_str()), nullptr);
+    EXPECT_GT(calculator()->m_nCaptionDraws, nDraws) << "the caption strip shows the new title";
 }
 
 } // namespace
