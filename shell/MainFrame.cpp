@@ -285,6 +285,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
         if (!b.pButton->Create(rc, &m_wndToolBar, b.nID) || !b.pButton->LoadBitmaps(b.nUp, b.nDown))
             return -1;
         b.pButton->SizeToBitmap();
+        b.pButton->Invalidate(FALSE);
     }
     // Every run starts in calculator input mode.
     SetInputMode(INPUT_MODE_CALCULATOR);
