@@ -94,7 +94,7 @@ CString DesktopFileTypes::DataHome() const
 {
     if (!m_strDataHome.IsEmpty())
         return m_strDataHome;
-    // The base directory specification: a relative $XDG_DATA_HOME is to be ignored.
+    // The desktop's base-folder rules: a relative $XDG_DATA_HOME is to be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/')
         return xdg;
