@@ -359,6 +359,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
+BOOL CMainFrame::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_COMMANDHELP) {
+        OnHelpFinder();
+        if (pResult)
+            *pResult = TRUE;
+        return TRUE;
+    }
+    return CMDIFrameWnd::OnWndMsg(message, wParam, lParam, pResult);
+}
+
 // ---- input mode and overwrite ----------------------------------------------------------------
 
 void CMainFrame::SetInputMode(int nMode)

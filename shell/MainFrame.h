@@ -110,6 +110,8 @@ public:
 
     // Message handlers.
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    // WM_COMMANDHELP opens the help contents and is reported handled.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnClose() override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;

@@ -517,6 +517,15 @@ TEST_F(MainWindowTest, TheStatusFontIsMadeOnceAndTheWebAndMailCommandsOpenOnlyTh
     EXPECT_EQ(Fakes().shell.m_opened[2].Left(7), "mailto:");
 }
 
+TEST_F(MainWindowTest, HelpCommandsSayTheHelpFileIsMissing)
+{
+    EXPECT_EQ(frame->SendMessage(WM_COMMANDHELP), TRUE);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_HELP_FINDER, 0), 0);
+    ASSERT_EQ(Fakes().boxes.m_shown.size(), 2u);
+    for (const auto& box : Fakes().boxes.m_shown)
+        EXPECT_EQ(box.text, "The help file TOLVA2.HLP is not installed.");
+}
+
 TEST_F(MainWindowTest, TheAboutBoxComesFromItsTemplate)
 {
     Fakes().dialogs.Answer(IDOK, IDD_ABOUTBOX);
