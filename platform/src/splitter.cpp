@@ -229,6 +229,12 @@ BOOL CSplitterWnd::CreateView(int row, int col, const CRuntimeClass* pViewClass,
             delete pWnd;
         return FALSE;
     }
+    // A view that asks for scroll bars of its own gets the splitter's instead: its own go.
+    if (platform_internal::WindowImpl* pImpl = pWnd->GetImpl(); pImpl && (pImpl->barShown[SB_HORZ] || pImpl->barShown[SB_VERT])) {
+        pImpl->style &= ~DWORD(WS_HSCROLL | WS_VSCROLL);
+        pImpl->barShown[SB_HORZ] = pImpl->barShown[SB_VERT] = false;
+        pImpl->SyncGeometry();
+    }
     return TRUE;
 }
 

@@ -51,6 +51,12 @@ public:
 class TestView : public CView {
     DECLARE_DYNCREATE(TestView)
 public:
+    // As the sheet view does: scroll bars, which in a splitter are the splitter's.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override
+    {
+        cs.style |= WS_HSCROLL | WS_VSCROLL;
+        return CView::PreCreateWindow(cs);
+    }
     void OnDraw(CDC* pDC) override
     {
         CRect rc;

@@ -55,6 +55,13 @@ TEST_F(SplitterTest, DraggingTheSplitBoxesMakesPanesThatShareTheirBars)
     ASSERT_NE(Pane(1, 0), nullptr);
     EXPECT_EQ(Pane(1, 0)->GetDocument(), m_pDoc);
     EXPECT_EQ(Pane(1, 0)->m_nInitialUpdates, 1);
+    // A pane shows no scroll bars of its own: its client is the whole pane.
+    for (TestView* pView : {Pane(0, 0), Pane(1, 0)}) {
+        CRect rcClient, rcWindow;
+        pView->GetClientRect(&rcClient);
+        pView->GetWindowRect(&rcWindow);
+        EXPECT_EQ(rcClient.Size(), rcWindow.Size());
+    }
     int cy = 0, cyMin = 0;
     m_pSplitter->GetRowInfo(0, cy, cyMin);
     EXPECT_NEAR(cy, 120, 4);
