@@ -83,6 +83,66 @@ TEST_F(MainWindowTest, TheOverwritePaneFollowsTheFlagAndTheFlagSurvivesAFocusRou
     EXPECT_EQ(PaneText(1), "INS");
 }
 
+// ---- the bars -------------------------------------------------------------------------------
+
+TEST_F(MainWindowTest, TheToolbarsHoldTheirButtonsTipsAndFontBoxes)
+{
+    CToolBar& edit = frame->m_wndToolBar;
+    ASSERT_EQ(edit.GetCount(), 23);
+    const struct {
+        CToolBar* pBar;
+        int nIndex;
+        UINT nID;
+        bool bGap;
+        int nImageOrWidth;
+    } slots[] = {
+        {&edit, 0, ID_CALCULATOR_MODE, true, 58}, {&edit, 1, 0, true, 3},
+        {&edit, 2, ID_EDITOR_MODE, true, 58},     {&edit, 4, ID_CHANGE_SIGN, false, 0},
+        {&edit, 8, ID_STYLE_CURRENCY, false, 3},  {&edit, 21, ID_FILE_PRINT, false, 14},
+        {&frame->m_wndFormatBar, 4, IDC_FONT_FACE, true, 120}, {&frame->m_wndFormatBar, 5, IDC_FONT_SIZE, true, 43},
+        {&frame->m_wndFormatBar, 6, ID_FORMAT_BOLD, false, 3}, {&frame->m_wndFormatBar, 15, ID_ORDER_COMMENT_NUMBER, false, 11},
+    };
+    for (const auto& s : slots) {
+        UINT nID, nStyle;
+        int iImage;
+        s.pBar->GetButtonInfo(s.nIndex, nID, nStyle, iImage);
+        EXPECT_EQ(nID, s.nID) << s.nIndex;
+        EXPECT_EQ(bool(nStyle & TBBS_SEPARATOR), s.bGap) << s.nIndex;
+        EXPECT_EQ(iImage, s.nImageOrWidth) << s.nIndex;
+    }
+    EXPECT_EQ(frame->m_wndFormatBar.GetCount(), 17);
+    EXPECT_EQ(edit.GetButtonTip(17), "New  (Ctrl+N)");
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(text, "File & Edit");
+    frame->m_wndFormatBar.GetWindowText(text);
+    EXPECT_EQ(text, "Format");
+
+    ASSERT_EQ(frame->m_comboSize.GetCount(), 95);
+    frame->m_comboSize.GetLBText(0, text);
+    EXPECT_EQ(text, "5");
+    frame->m_comboSize.GetLBText(94, text);
+    EXPECT_EQ(text, "99");
+    EXPECT_EQ(frame->m_comboSize.GetCurSel(), 0);
+    ASSERT_GT(frame->m_comboFace.GetCount(), 0);
+    EXPECT_EQ(frame->m_comboFace.GetCurSel(), 0);
+    EXPECT_NE(frame->m_comboFace.FindStringExact(-1, "Arial"), CB_ERR);
+    EXPECT_EQ(frame->m_comboFace.FindStringExact(-1, "MS Sans Serif"), CB_ERR) << "a bitmap face is left out";
+}
+
+TEST_F(MainWindowTest, TheModeButtonsShowTheirDownFaceWhileTheirModeIsInForce)
+{
+    frame->m_btnEditorMode.UpdateWindow();
+    frame->m_btnCalculatorMode.UpdateWindow();
+    const COLORREF calcDown = ReadPixel(&frame->m_btnCalculatorMode, 5, 5);
+    const COLORREF editUp = ReadPixel(&frame->m_btnEditorMode, 5, 5);
+    EXPECT_NE(calcDown, editUp);
+    frame->SetInputMode(INPUT_MODE_EDITOR);
+    DrainMessages();
+    EXPECT_EQ(ReadPixel(&frame->m_btnEditorMode, 5, 5), calcDown);
+    EXPECT_EQ(ReadPixel(&frame->m_btnCalculatorMode, 5, 5), editUp);
+}
+
 // ---- update handlers -------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, MenuItemsAreEnabledAndCheckedByTheirUpdateHandlers)
