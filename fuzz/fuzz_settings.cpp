@@ -35,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (SIZE screen : screens) {
             FrameSettings fs = ReadFrameSettings(app, screen);
             const CRect& r = fs.rectNormal;
-            bool bDefault = r == CRect(50, 5, 600, 450);
-            if (!bDefault && (r.left < 0 || r.top < 0 || r.right > screen.cx || r.bottom > screen.cy || r.right <= r.left ||
-                              r.bottom <= r.top))
+            if (r.left < 0 || r.top < 0 || r.right > screen.cx || r.bottom > screen.cy || r.right <= r.left ||
+                r.bottom <= r.top)
                 std::abort();
             CalculatorSettings cs = ReadCalculatorSettings(app, screen);
             if (cs.nColor < 0 || cs.nColor >= CALCULATOR_COLORS || (cs.nSize != 0 && cs.nSize != 1) ||

@@ -111,7 +111,12 @@ FrameSettings ReadFrameSettings(CWinApp& app, SIZE sizeScreen)
              ProfileInt(app, "Frame", "right", 600), ProfileInt(app, "Frame", "bottom", 450));
     // Differences of extreme values are taken in 64 bits, so that no setting can overflow them.
     long long cx = (long long)rc.right - rc.left, cy = (long long)rc.bottom - rc.top;
-    if (cx <= 0 || cy <= 0 || sizeScreen.cx <= 0 || sizeScreen.cy <= 0)
+    if (cx <= 0 || cy <= 0) {
+        rc = fs.rectNormal;
+        cx = rc.Width();
+        cy = rc.Height();
+    }
+    if (sizeScreen.cx <= 0 || sizeScreen.cy <= 0)
         return fs;
     // Kept on the screen (a monitor that went leaves no window out of reach).
     int w = int(std::min<long long>(cx, sizeScreen.cx));

@@ -158,6 +158,10 @@ TEST_F(StartupTest, SavedSettingsAreBroughtIntoTheirDomains)
         WriteInt("Frame", "bottom", r.saved.bottom);
         EXPECT_EQ(ReadFrameSettings(*App(), screen).rectNormal, r.expected) << r.saved.left << "," << r.saved.top;
     }
+    // The default itself is kept on a screen too small for it.
+    WriteInt("Frame", "left", 600);
+    WriteInt("Frame", "right", 50);
+    EXPECT_EQ(ReadFrameSettings(*App(), {400, 300}).rectNormal, CRect(0, 0, 400, 300));
 }
 
 TEST_F(StartupTest, ThePlacementRulesOfTheCalculator)
