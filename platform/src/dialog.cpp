@@ -5,6 +5,7 @@
 #include <platform/exceptions.h>
 #include <platform/font.h>
 #include <platform/keys.h>
+#include <platform/metrics.h>
 #include <platform/msgbox.h>
 #include <platform/winapp.h>
 
@@ -280,6 +281,14 @@ BOOL CDialog::CreateFromTemplate(CWnd* pOwner)
         x = rcOwner.left + (rcOwner.Width() - cx) / 2;
         y = rcOwner.top + (rcOwner.Height() - cy) / 2;
     }
+    // Kept on the work area, as the system moves a dialog that would stick out of it.
+    RECT rcWork{};
+    if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0))
+        rcWork = RECT{0, 0, 0, 0};
+    if (rcWork.right > rcWork.left) {
+        x = std::max(int(rcWork.left), std::min(x, int(rcWork.right) - cx));
+        y = std::max(int(rcWork.top), std::min(y, int(rcWork.bottom) - cy));
+    }
     DWORD dwStyle = (pTpl->dwStyle & ~DWORD(WS_POPUP | WS_CHILD | WS_VISIBLE)) | WS_CAPTION;
     // The dialog keeps no owner in the layer, so the keys typed into it meet no frame's
     // accelerators, as in the system's own dialog loop; Qt still keeps it above its owner.
@@ -351,6 +360,7 @@ INT_PTR CDialog::DoModal()
             if (QWidget* w = GetImpl()->qwidget())
                 w->setWindowModality(Qt::ApplicationModal);
         ShowWindow(SW_SHOW);
+        KeepOnWorkArea();
         CWnd* pFocus = bFocusFirst ? NextTabStop(this, nullptr, false) : pChosen;
         if (pFocus && IsLiveWindow(pFocus) && IsChild(pFocus))
             pFocus->SetFocus();
@@ -365,6 +375,21 @@ INT_PTR CDialog::DoModal()
     if (IsLiveWindow(pOldFocus))
         pOldFocus->SetFocus();
     return m_nModalResult;
+}
+
+void CDialog::KeepOnWorkArea()
+{
+    // The frame round the client area, known once the window is shown, counts too.
+    RECT rcWork{};
+    QWidget* w = GetImpl() ? GetImpl()->qwidget() : nullptr;
+    if (!w || !SystemParametersInfo(SPI_GETWORKAREA, 0, &rcWork, 0) || rcWork.right <= rcWork.left)
+        return;
+    CRect rcWin;
+    GetWindowRect(&rcWin);
+    int dx = std::max(int(rcWork.left) - int(rcWin.left), std::min(0, int(rcWork.right) - int(rcWin.right)));
+    int dy = std::max(int(rcWork.top) - int(rcWin.top), std::min(0, int(rcWork.bottom) - int(rcWin.bottom)));
+    if (dx || dy)
+        w->move(w->pos() + QPoint(dx, dy));
 }
 
 void CDialog::EndDialog(int nResult)

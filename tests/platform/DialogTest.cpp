@@ -195,4 +195,20 @@ TEST_F(DialogTest, OnTheScreenTheDialogRunsItsOwnLoopUntilItsButtonIsPressed)
     EXPECT_TRUE(Dialogs().m_shown.empty());
 }
 
+TEST_F(DialogTest, ADialogOverAWindowAtTheScreensEdgeStaysOnTheWorkArea)
+{
+    // The owner sits in the bottom right corner of a 1024 x 740 work area.
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "Owner", WS_POPUP | WS_VISIBLE, 900, 650, 120, 80, nullptr, nullptr));
+    OptionsDlg dlg;
+    dlg.m_pParentWnd = &owner;
+    CRect rc;
+    Dialogs().Script([&](CDialog& d) { d.GetWindowRect(&rc); });
+    dlg.DoModal();
+    EXPECT_EQ(rc.right, 1024);
+    EXPECT_EQ(rc.bottom, 740);
+    EXPECT_GT(rc.Width(), 200);
+    owner.DestroyWindow();
+}
+
 } // namespace

@@ -127,6 +127,7 @@ public:
 
 protected:
     BOOL CreateFromTemplate(CWnd* pOwner);
+    void KeepOnWorkArea();
     int m_nModalResult = -1;
     BOOL m_bModalRunning = FALSE;
     BOOL m_bEnded = FALSE;
