@@ -189,3 +189,20 @@ TEST_F(MdiTest, PlacementOfAMaximizedFrameSetsTheRectangleOfItsNextRestore)
     EXPECT_EQ(got.showCmd, UINT(SW_SHOWNORMAL));
     EXPECT_EQ(CRect(got.rcNormalPosition), CRect(30, 40, 330, 340));
 }
+
+TEST_F(MdiTest, AnAcceleratorRunsItsCommandOnceWhateverWindowHasTheKey)
+{
+    Press(m_pFrame, 'R', kCtrl);
+    DrainMessages();
+    EXPECT_EQ(m_pFrame->m_nRuns, 1);
+    NewDoc();
+    ASSERT_NE(ActiveView(), nullptr);
+    ActiveView()->SetFocus();
+    Press(ActiveView(), 'R', kCtrl);
+    DrainMessages();
+    EXPECT_EQ(m_pFrame->m_nRuns, 2);
+    m_pFrame->SetFocus();
+    Press(m_pFrame, 'R', kCtrl);
+    DrainMessages();
+    EXPECT_EQ(m_pFrame->m_nRuns, 3);
+}
