@@ -88,10 +88,16 @@ TEST_F(ChildFrameTest, FourPanesAreFourViewsOfTheOneSheet)
             EXPECT_EQ(pView->GetDocument(), pDoc);
         }
 
-    // A pane left below the minimum of 10 pixels goes.
-    split.DeleteColumn(1);
+    // The bar between the columns dragged to 5 pixels from the left edge leaves the left panes
+    // below the minimum of 10 pixels: they go, with their views.
+    int cxFirst = 0, cxMin = 0;
+    split.GetColumnInfo(0, cxFirst, cxMin);
+    EXPECT_EQ(cxMin, 10);
+    int y = rc.Height() / 4;
+    platform_testing::Drag(&split, CPoint(cxFirst + CSplitterWnd::kSplitterBar / 2, y), CPoint(5, y));
     DrainMessages();
     EXPECT_EQ(split.GetColumnCount(), 1);
+    EXPECT_EQ(split.GetRowCount(), 2);
     EXPECT_EQ(ViewCount(pDoc), 2);
 }
 
