@@ -19,6 +19,10 @@ namespace {
 
 constexpr int kCascadeStep = 24;
 constexpr int kMaxListedWindows = 9;
+constexpr int kChildBorder = 3; // the frame the client draws around a window that is not maximized
+constexpr COLORREF kWorkspace = 0x808080;
+constexpr COLORREF kActiveFrame = 0x800000;   // dark blue
+constexpr COLORREF kInactiveFrame = 0x404040;
 
 // The MDI client: the grey area of the main frame that holds the child frames. It answers the
 // MDI messages for its frame, so code that only has the client can still reach them.
@@ -82,9 +86,62 @@ public:
                 p->MoveWindow(0, 0, cx, cy, TRUE);
     }
 
+    // The client draws no captions; a window that is not maximized shows a frame around it,
+    // dark blue for the active one, and a click on a frame activates its window.
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(&client, kWorkspace);
+        CMDIChildWnd* pActive = m_pFrame->MDIGetActive();
+        for (CWnd* p : ShownChildren()) {
+            if (p->IsZoomed())
+                continue;
+            CRect rc = FrameRectOf(p);
+            COLORREF cr = p == pActive ? kActiveFrame : kInactiveFrame;
+            dc.FillSolidRect(rc.left, rc.top, rc.Width(), kChildBorder, cr);
+            dc.FillSolidRect(rc.left, rc.bottom - kChildBorder, rc.Width(), kChildBorder, cr);
+            dc.FillSolidRect(rc.left, rc.top, kChildBorder, rc.Height(), cr);
+            dc.FillSolidRect(rc.right - kChildBorder, rc.top, kChildBorder, rc.Height(), cr);
+        }
+    }
+
+    void OnLButtonDown(UINT nFlags, CPoint point) override
+    {
+        std::vector<CWnd*> shown = ShownChildren();
+        // The topmost window whose frame holds the point: the one activated last, else the latest.
+        CMDIChildWnd* pActive = m_pFrame->MDIGetActive();
+        if (pActive && !pActive->IsZoomed() && FrameRectOf(pActive).PtInRect(point))
+            return;
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+            if (!(*it)->IsZoomed() && FrameRectOf(*it).PtInRect(point)) {
+                m_pFrame->MDIActivate(*it);
+                return;
+            }
+        CWnd::OnLButtonDown(nFlags, point);
+    }
+
     void PostNcDestroy() override { delete this; }
 
 private:
+    std::vector<CWnd*> ShownChildren() const
+    {
+        std::vector<CWnd*> out;
+        for (CWnd* p : platform_internal::LiveWindowsInOrder())
+            if (p->GetParent() == this && p->IsWindowVisible())
+                out.push_back(p);
+        return out;
+    }
+    CRect FrameRectOf(CWnd* p) const
+    {
+        CRect rc;
+        p->GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        rc.InflateRect(kChildBorder, kChildBorder);
+        return rc;
+    }
+
     CMDIFrameWnd* m_pFrame;
 };
 
@@ -160,6 +217,8 @@ void CMDIFrameWnd::NoteChildCreated(CMDIChildWnd* pChild)
 void CMDIFrameWnd::NoteChildDestroyed(CMDIChildWnd* pChild)
 {
     m_children.erase(std::remove(m_children.begin(), m_children.end(), pChild), m_children.end());
+    if (m_hWndMDIClient && IsLiveWindow(m_hWndMDIClient))
+        m_hWndMDIClient->Invalidate(TRUE);
     if (m_pActiveChild != pChild)
         return;
     m_pActiveChild = nullptr;
@@ -199,6 +258,8 @@ void CMDIFrameWnd::MDIActivate(CWnd* pWndActivate)
     if (pOld && pOld->IsZoomed() && !pNew->IsZoomed())
         MDIMaximize(pNew);
     m_pActiveChild = pNew;
+    if (m_hWndMDIClient)
+        m_hWndMDIClient->Invalidate(TRUE);
     if (pOld && IsLiveWindow(pOld))
         pOld->SendMessage(WM_MDIACTIVATE, reinterpret_cast<WPARAM>(pOld->m_hWnd), reinterpret_cast<LPARAM>(pNew->m_hWnd));
     if (IsLiveWindow(pNew) && m_pActiveChild == pNew)
@@ -252,6 +313,8 @@ void CMDIFrameWnd::MDIRestore(CWnd* pWnd)
         rc = CRect(0, 0, client.Width() * 3 / 4, client.Height() * 3 / 4);
     }
     pChild->MoveWindow(&rc, TRUE);
+    if (m_hWndMDIClient)
+        m_hWndMDIClient->Invalidate(TRUE);
 }
 
 void CMDIFrameWnd::MDICascade()
@@ -262,7 +325,7 @@ void CMDIFrameWnd::MDICascade()
         if (!IsLiveWindow(p) || !p->IsWindowVisible())
             continue;
         SetZoomed(p, false);
-        int off = (n++ % 8) * kCascadeStep;
+        int off = (n++ % 8) * kCascadeStep + kChildBorder;
         p->MoveWindow(off, off, std::max(client.Width() * 3 / 4, 100), std::max(client.Height() * 3 / 4, 80), TRUE);
         if (QWidget* w = p->GetImpl()->qwidget())
             w->raise();
@@ -270,6 +333,8 @@ void CMDIFrameWnd::MDICascade()
     if (CMDIChildWnd* pActive = MDIGetActive())
         if (QWidget* w = pActive->GetImpl()->qwidget())
             w->raise();
+    if (m_hWndMDIClient)
+        m_hWndMDIClient->Invalidate(TRUE);
 }
 
 void CMDIFrameWnd::MDITile(int nType)
@@ -284,14 +349,20 @@ void CMDIFrameWnd::MDITile(int nType)
     int n = int(shown.size());
     for (int i = 0; i < n; ++i) {
         SetZoomed(shown[std::size_t(i)], false);
+        // Each window inside its share, its frame around it.
+        CRect rc = client;
         if (nType & MDITILE_HORIZONTAL) {
-            int top = client.Height() * i / n, bottom = client.Height() * (i + 1) / n;
-            shown[std::size_t(i)]->MoveWindow(0, top, client.Width(), bottom - top, TRUE);
+            rc.top = client.Height() * i / n;
+            rc.bottom = client.Height() * (i + 1) / n;
         } else {
-            int left = client.Width() * i / n, right = client.Width() * (i + 1) / n;
-            shown[std::size_t(i)]->MoveWindow(left, 0, right - left, client.Height(), TRUE);
+            rc.left = client.Width() * i / n;
+            rc.right = client.Width() * (i + 1) / n;
         }
+        rc.DeflateRect(kChildBorder, kChildBorder);
+        shown[std::size_t(i)]->MoveWindow(rc.left, rc.top, std::max(0, int(rc.Width())), std::max(0, int(rc.Height())), TRUE);
     }
+    if (m_hWndMDIClient)
+        m_hWndMDIClient->Invalidate(TRUE);
 }
 
 void CMDIFrameWnd::MDIIconArrange()
@@ -504,7 +575,7 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     CRect client = ClientRectOf(pParentWnd->m_hWndMDIClient);
     if (rc.left == int(0x80000000)) {
         // A new window goes one step down and right of the last one.
-        int off = (pParentWnd->GetChildFrameCount() % 8) * kCascadeStep;
+        int off = (pParentWnd->GetChildFrameCount() % 8) * kCascadeStep + kChildBorder;
         rc = CRect(off, off, off + std::max(client.Width() * 3 / 4, 100), off + std::max(client.Height() * 3 / 4, 80));
     }
     m_rectRestore = rc;

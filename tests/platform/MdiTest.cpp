@@ -81,6 +81,21 @@ TEST_F(MdiTest, ActiveChildFollowsActivation)
     pChild1->GetWindowRect(&r1);
     pChild2->GetWindowRect(&r2);
     EXPECT_LT(r1.left, r2.left);
+    // Without captions, each window has a frame drawn by the client: dark blue for the active one.
+    CWnd* pClient = m_pFrame->m_hWndMDIClient;
+    DrainMessages();
+    CRect c1 = r1, c2 = r2;
+    pClient->ScreenToClient(&c1);
+    pClient->ScreenToClient(&c2);
+    EXPECT_EQ(ReadPixel(pClient, c2.left - 1, c2.top + 40), COLORREF(0x800000));
+    EXPECT_EQ(ReadPixel(pClient, c1.left - 1, c1.top + 40), COLORREF(0x404040));
+    // A click on the frame of the one below activates it, and the colours change places.
+    Click(pClient, CPoint(c1.left - 2, c1.top + 40));
+    DrainMessages();
+    EXPECT_EQ(m_pFrame->MDIGetActive(), pChild1);
+    EXPECT_EQ(ReadPixel(pClient, c1.left - 1, c1.top + 40), COLORREF(0x800000));
+    m_pFrame->MDIActivate(pChild2);
+    DrainMessages();
     // A point of child 1 that child 2 does not cover.
     CPoint pt(r1.left + 5, r1.top + 5);
     CView* pView1 = pChild1->GetActiveView();
