@@ -116,9 +116,11 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
     }
     CRect rc;
     GetClientRect(&rc);
+    platform_internal::LifetimeWatch watch(pView);
     if (!pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rc, this, nID, pContext)) {
-        // A window whose creation failed has not deleted itself.
-        if (!pView->m_hWnd)
+        // A view whose window was made and then refused its creation deleted itself with it;
+        // one that never got a window is deleted here.
+        if (watch.Alive() && !pView->m_hWnd)
             delete pView;
         return nullptr;
     }

@@ -11,6 +11,28 @@ using namespace platform_testing;
 
 class DocTemplateTest : public MdiFixture {};
 
+namespace {
+// A view whose window refuses to be made: the frame around it fails, and both delete themselves.
+class RefusingView : public TestView {
+    DECLARE_DYNCREATE(RefusingView)
+public:
+    int OnCreate(LPCREATESTRUCT) override { return -1; }
+};
+IMPLEMENT_DYNCREATE(RefusingView, TestView)
+} // namespace
+
+TEST_F(DocTemplateTest, AFrameThatCannotBeMadeLeavesNoDocumentBehind)
+{
+    auto* pTemplate = new CMultiDocTemplate(kTemplateId, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(TestChildFrame),
+                                            RUNTIME_CLASS(RefusingView));
+    App()->AddDocTemplate(pTemplate);
+    EXPECT_EQ(pTemplate->OpenDocumentFile(nullptr), nullptr);
+    EXPECT_EQ(pTemplate->GetFirstDocPosition(), nullptr);
+    EXPECT_EQ(m_pFrame->GetChildFrameCount(), 0);
+    ASSERT_EQ(Fakes().boxes.m_shown.size(), 1u);
+    EXPECT_EQ(Fakes().boxes.m_shown[0].text, "Failed to create empty document.");
+}
+
 TEST_F(DocTemplateTest, TemplateStringGivesTheFilterAndExtension)
 {
     CString s;
