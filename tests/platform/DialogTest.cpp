@@ -140,6 +140,26 @@ TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscapeCancels)
     }
 }
 
+TEST_F(DialogTest, TabAndShiftTabMoveRoundTheTabStopsInTheirOrder)
+{
+    OptionsDlg dlg;
+    std::vector<int> ids;
+    Dialogs().Script([&](CDialog& d) {
+        // The first tab stop has the focus when the dialog comes up.
+        ids.push_back(CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : -1);
+        for (int i = 0; i < 7; ++i) {
+            Press(CWnd::GetFocus(), VK_TAB);
+            ids.push_back(CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : -1);
+        }
+        Press(CWnd::GetFocus(), VK_TAB, kShift);
+        ids.push_back(CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : -1);
+        (void)d;
+    }, IDCANCEL);
+    dlg.DoModal();
+    EXPECT_EQ(ids, (std::vector<int>{IDC_NAME, IDC_FLAG, IDC_CHOICE, IDC_COUNT, IDOK, IDCANCEL, IDC_MORE, IDC_NAME,
+                                     IDC_MORE}));
+}
+
 TEST_F(DialogTest, AFailedExchangeKeepsTheDialogUpAndTheScriptCannotHangOnIt)
 {
     OptionsDlg dlg;
