@@ -81,9 +81,12 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     int w = r.left == int(0x80000000) ? int(0x80000000) : r.Width();
     int h = r.left == int(0x80000000) ? int(0x80000000) : r.Height();
     m_pCreateContext = pContext;
+    // A frame whose creation fails after WM_CREATE has deleted itself by the time CreateEx returns.
+    platform_internal::LifetimeWatch watch(this);
     BOOL bOk = CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, r.left, r.top, w, h,
                         pParentWnd ? pParentWnd->m_hWnd : nullptr, nullptr, pContext);
-    m_pCreateContext = nullptr;
+    if (watch.Alive())
+        m_pCreateContext = nullptr;
     return bOk;
 }
 

@@ -6,6 +6,7 @@
 #include <platform/stdids.h>
 #include <platform/winapp.h>
 
+#include "lifetime_watch.h"
 #include "window_impl.h"
 
 #include <algorithm>
@@ -123,6 +124,7 @@ public:
     }
 
     void PostNcDestroy() override { delete this; }
+    ~CMDIClientWnd() override { platform_internal::NoteObjectGone(this); }
 
 private:
     std::vector<CWnd*> ShownChildren() const
@@ -186,8 +188,10 @@ BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu*)
     LPCTSTR cls = AfxRegisterWndClass(0, LoadCursor(nullptr, IDC_ARROW),
                                       static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
     CRect rc = ClientRectOf(this);
+    platform_internal::LifetimeWatch watch(pClient);
     if (!pClient->Create(cls, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, rc, this, AFX_IDW_PANE_FIRST)) {
-        if (!pClient->m_hWnd)
+        // One whose window was made went with it (it deletes itself); one never made goes here.
+        if (watch.Alive() && !pClient->m_hWnd)
             delete pClient;
         return FALSE;
     }
