@@ -433,3 +433,33 @@ TEST_F(StartupTest, IdleTimeAndOpenedSheetsReachTheCalculator)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartupTest, WhatAClosedRunWritesTheNextRunReadsBack)
+{
+    ASSERT_TRUE(Start());
+    calculator()->m_nColor = 11;
+    calculator()->m_dMemory = -0.125;
+    // The first run put the sheet window above the calculator: that is where it was left.
+    WINDOWPLACEMENT wp = {};
+    wp.length = sizeof wp;
+    frame()->GetWindowPlacement(&wp);
+    CRect rectFirst = wp.rcNormalPosition;
+    EXPECT_NE(rectFirst, CRect(50, 5, 600, 450));
+    Fakes().dialogs.Answer(IDYES, IDD_CLOSE_CALCULATOR);
+    frame()->SendMessage(WM_CLOSE);
+    DrainMessages();
+    ASSERT_EQ(app()->m_pMainWnd, nullptr) << "the program ended";
+    EXPECT_NE(App()->GetProfileInt("Frame", "flags", 0) & FRAME_FLAG_SAVED, 0u);
+    EXPECT_EQ(int(App()->GetProfileInt("Frame", "version", 0)), FRAME_SETTINGS_VERSION);
+
+    Restart();
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Fakes().help.m_calls.empty()) << "not the first run any more";
+    EXPECT_EQ(frame()->m_rectNormal, rectFirst);
+    EXPECT_EQ(calculator()->m_nColor, 11);
+    EXPECT_EQ(calculator()->m_dMemory, -0.125);
+}
+
+} // namespace
