@@ -4,6 +4,7 @@
 #include "MdiTestSupport.h"
 
 #include <platform/keys.h>
+#include <platform/statusbar.h>
 
 #include <QApplication>
 #include <QMenu>
@@ -215,4 +216,20 @@ TEST_F(MenuBarTest, AltWithAPopupsLetterOpensItUnlessAnAcceleratorTakesTheKey)
     ASSERT_NE(openPopup(), nullptr);
     EXPECT_EQ(openPopup()->title(), QString("&File"));
     CloseMenus(m_pFrame);
+}
+
+TEST_F(MenuBarTest, TheItemUnderThePointerShowsItsPromptUntilTheMenuCloses)
+{
+    CStatusBar bar;
+    static const UINT kPanes[] = {ID_SEPARATOR};
+    ASSERT_TRUE(bar.Create(m_pFrame));
+    ASSERT_TRUE(bar.SetIndicators(kPanes, 1));
+    m_pFrame->RecalcLayout();
+    CString idle = bar.GetPaneText(0);
+
+    ASSERT_TRUE(HoverMenuItem(m_pFrame, kFilePopup, ID_FILE_NEW));
+    EXPECT_EQ(bar.GetPaneText(0), "Create a new TolvaSheet");
+    CloseMenus(m_pFrame);
+    EXPECT_EQ(bar.GetPaneText(0), idle);
+    bar.DestroyWindow();
 }

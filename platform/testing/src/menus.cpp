@@ -165,6 +165,28 @@ bool ChooseMenuItem(CWnd* pFrame, int nPopup, UINT nID)
     return true;
 }
 
+bool HoverMenuItem(CWnd* pFrame, int nPopup, UINT nID)
+{
+    QMenu* menu = OpenTop(pFrame, nPopup);
+    if (!menu)
+        return false;
+    QMenu* holder = nullptr;
+    QAction* a = FindAction(menu, nID, &holder);
+    if (!a || !holder)
+        return false;
+    bool bHovered = false;
+    QMetaObject::Connection spy = QObject::connect(a, &QAction::hovered, holder, [&bHovered]() { bHovered = true; });
+    QTest::mouseMove(holder, holder->actionGeometry(a).center());
+    QApplication::processEvents();
+    QObject::disconnect(spy);
+    // Without a window system the move may not reach the menu: the item is made the current one
+    // as the move would make it.
+    if (!bHovered)
+        holder->setActiveAction(a);
+    Settle();
+    return true;
+}
+
 void CloseMenus(CWnd*)
 {
     for (int i = 0; i < 8; ++i) {

@@ -31,6 +31,9 @@ std::vector<CString> ShownPopupTexts(CWnd* pFrame, int nPopup);
 // Opens popup nPopup and clicks item nID in it (nested popups are opened on the way); the posted
 // command has run when this returns. False when the item was not there or not enabled.
 bool ChooseMenuItem(CWnd* pFrame, int nPopup, UINT nID);
+// Opens popup nPopup and moves the pointer onto item nID (the frame hears WM_MENUSELECT); the
+// popup stays open. False when the item is not there.
+bool HoverMenuItem(CWnd* pFrame, int nPopup, UINT nID);
 // Closes whatever popup is open.
 void CloseMenus(CWnd* pFrame);
 
