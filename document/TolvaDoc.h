@@ -143,6 +143,9 @@ public:
     void MoveBlockLines(int nSrcFirstColumn, int nSrcLastColumn, int nSrcFirstLine, int nSrcLastLine,
                         int nTargetColumn, int nTargetLine);
     void UpdateFormatToolbar();
+    // Delete and Backspace on a block: empties the selected lines in place (lines elsewhere
+    // keep referring to their places); with bWritePayload the block goes into the open record.
+    void DeleteBlock(BOOL bWritePayload);
 
     // ---- bookkeeping lists -------------------------------------------------------------------
     void AddRelinkEntry(CSheetLine* pLine, DWORD nKey);

@@ -331,6 +331,29 @@ public:
     // Scrolls the view so that the line shows.
     void EnsureVisible(CTolvaView* pView);
 
+    // ---- line text editing (lines/LineEdit.cpp) -------------------------------------------------
+    // Puts one character into the comment at nPos, inserting or overwriting, and advances nPos.
+    void InsertCommentChar(char ch, BOOL bOverwrite, int& nPos);
+    void InsertFieldText(int nField, int nPos, const CString& strText);
+    // Remove the sheet's selected character range from one text.
+    void DeleteNumberSelection();
+    void DeleteOperatorSelection();
+    void DeleteCommentSelection();
+    void ClearField(int nField);
+    // Delete, Backspace, Cut and Clear on the sheet's selection, with its undo record.
+    void DeleteSelectionWithUndo(int nField);
+    // The shown field after (before) nField, in this line or in the line at the same number of
+    // the next (previous) column, or -1. pLine is the line that holds it, handed out with a use
+    // raised, also when it is this line (the caller releases it through its column).
+    int NextField(CTolvaView* pView, CSheetLine*& pLine, int nField);
+    int PrevField(CTolvaView* pView, CSheetLine*& pLine, int nField);
+    int FirstField() const;
+    int LastField() const;
+    // Where the caret enters the line.
+    int DefaultField() const;
+    // The character boundary nearest x (measured from the text's start) in the field's text.
+    int CharFromX(CDC* pDC, int x, int nCount, int nField);
+
     // ---- members, in the record's order --------------------------------------------------------
     WORD m_nOp = LINEOP_NONE;
     double m_dValue = 0;

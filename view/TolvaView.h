@@ -117,6 +117,10 @@ public:
     void HideFieldCaret();
     void ShowFieldCaret();
 
+    // --- field editors ---
+    // The view's editor for a field (made on first use, owned by the view), pointed at the line.
+    CFieldEditor* GetFieldEditor(int nField, CSheetLine* pLine);
+
     // ---- members, in their order ------------------------------------------------------------------
     COleDropTarget m_dropTarget;
     CFieldEditor* m_pEditor = nullptr;
