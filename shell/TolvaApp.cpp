@@ -17,7 +17,11 @@ CTolvaApp::CTolvaApp() : CWinApp("Tolva2")
     m_brushWhite.CreateSolidBrush(0xFFFFFF);
 }
 
-CTolvaApp::~CTolvaApp() { DeleteSharedFonts(); }
+CTolvaApp::~CTolvaApp()
+{
+    delete m_pOffscreenBitmap;
+    DeleteSharedFonts();
+}
 
 BOOL CTolvaApp::InitInstance()
 {

@@ -96,26 +96,127 @@ public:
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     void FitVisibleExtent(BOOL bRedraw);
     void ComputeVisibleExtent();
+    int GetVScrollMax();
     void UpdateVScrollBar(BOOL bRedraw);
+    int GetHScrollMax();
     void UpdateHScrollBar(BOOL bRedraw);
+    // The horizontal scroll position: the left field's running field number.
+    int GetHScrollPos() const;
+    // nDirection VK_DOWN scrolls down, anything else up; bLimit stops at the scroll model's end.
     void ScrollLines(UINT nDirection, int nCount, BOOL bLimit, BOOL bPaint);
+    // nDirection VK_RIGHT scrolls right, anything else left; a count of 0 is a page of fields.
     void ScrollFields(UINT nDirection, int nCount, BOOL bLimit, BOOL bPaint);
+    // The scroll bar's page (the caret keeps its line), and the keyboard's (the caret moves).
+    void ScrollViewPage(UINT nKey);
+    void ScrollPage(UINT nKey);
+    void RedrawColumnHeaders(int nColumn);
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    // Walks over line heights: the line at which the heights from nLine downwards (upwards)
+    // reach the sheet area's height, 9999 (1) when the lines run out; pSum gets their sum.
+    int LastLineFrom(int nLine, int* pSum = nullptr) const;
+    int FirstLineUpFrom(int nLine, int* pSum = nullptr) const;
+    // The sum of the heights of the lines from min(a, b) up to, not including, max(a, b).
+    int HeightBetween(int nFrom, int nTo) const;
+    // The smallest top line that shows nLast whole and fills the area.
+    int TopThatFills(int nLast) const;
+    int FieldsWidthToEnd(int nColumn, int nField) const;
+    void MoveToTopLine(int nTop, BOOL bPaint, BOOL bEraseStrip);
+    // Draws the caret field's frame, active unless a selection is present.
+    void RedrawCaretFrame();
 
     // --- current field and caret ---
-    // Keeps the caret's place before the sheet rebuilds lines, and puts it back afterwards.
+    // Every caret move goes through here: a null line, field -1 or position -1 keep the current
+    // one. FALSE when the field left behind did not evaluate and its error box was shown.
+    BOOL GoToField(CSheetLine* pLine, int nField, int nPos, BOOL bScrollText, BOOL bShowCaret, int nMode);
+    BOOL ReenterField(int nMode, int nPos);
+    void RefreshCaretField(BOOL bShowCaret, int nMode);
+    // The view gives up the current field: committed and recalculated, without a box.
+    void CommitField();
+    // Parks the caret before the sheet rebuilds lines, and puts it back afterwards.
     void SaveCaret();
-    void RestoreCaret(BOOL bCaret);
-    // Every caret move goes through here; nField -1 keeps the current field.
-    BOOL GoToField(CSheetLine* pLine, int nField, int nChar, int nScroll, int nEntryMode);
-    void RefreshCaretField(BOOL bShowCaret, int nEntryMode);
-    // Where earlier code reads the caret: kept in step with m_pEditor by GoToField.
-    CSheetLine* m_pCaretLine = nullptr;
-    int m_nCaretField = -1;
-    int m_nCaretChar = 0;
+    void RestoreCaret(BOOL bShowCaret);
+    void RepaintOverflow(CSheetLine* pLine, int nField, int nWidth, int nEarlierWidth);
+    void RepaintRowFrom(CSheetLine* pLine, int nField, const CRect& rect);
+    void OnSetFocus(CWnd* pOldWnd) override;
+    void OnKillFocus(CWnd* pNewWnd) override;
+    // The caret's line, field and character position, from the field editor (null, -1, 0 while
+    // parked or before the first placement).
+    CSheetLine* CaretLine() const;
+    int CaretField() const;
+    int CaretChar() const;
+    // Whether the caret field is edited as text (not a total or calculation result shown).
+    BOOL IsFieldInTextEditing() const;
+    // The line (with a use raised: release it), field and character under a client point.
+    BOOL HitTestField(CPoint point, CSheetLine*& pLine, int& nField, int& nPos);
+    BOOL GoToFieldAndSelect(CSheetLine* pLine, int nField, int nPos);
+    void OnEditDeleteLine();
+    void OnLineInsertAfter();
+    void OnLineInsertBefore();
+    void InsertLineAtCaret(BOOL bBefore);
+    void ReportFieldError(CSheetLine* pLine, int nField);
+    void ShowFieldFontInFormatBar(CSheetLine* pLine, int nField);
+    void RepaintCaretMove(CSheetLine* pOldLine, int nOldField, CSheetLine* pLine, int nField);
 
     // --- keyboard, timers, mouse ---
+    // Timer ids of the view window: the caret bar's blink and a drag selection's auto-scroll.
+    enum : UINT { IDT_CARET_BLINK = 9997, IDT_DRAG_SCROLL = 9998 };
+    enum : UINT { CARET_BLINK_MS = 500, DRAG_SCROLL_FIRST_MS = 500, DRAG_SCROLL_NEXT_MS = 200 };
+    // Where the pointer is, as WM_NCHITTEST finds it; WM_SETCURSOR shows the mode's cursor.
+    enum MouseMode : int {
+        MOUSE_FIELD_BORDER = 0,
+        MOUSE_COLUMN_HEADER = 1,
+        MOUSE_LINE_HEADER = 2,
+        MOUSE_SHEET = 3,
+        MOUSE_CARET_FIELD = 4,
+    };
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnTimer(UINT nIDEvent) override;
+    // The caret bar: shown only in the focused view, in a field edited as text, while the
+    // selection lies inside one field; hidden before every paint, scroll and caret move.
     void HideFieldCaret();
     void ShowFieldCaret();
+    void DrawFieldCaret();
+    // No selection, or one whose two ends lie in one field of one line (not whole lines).
+    BOOL SelectionInsideOneField() const;
+    // A selection inside one field whose two ends are at different characters.
+    BOOL SelectionHasText() const;
+
+    LRESULT OnNcHitTest(CPoint point) override;
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnCaptureChanged(CWnd* pWnd) override;
+    // Whether a client point lies on the sheet's selection; the block's client rectangle and
+    // the point's column and line offsets in it (each out may be null).
+    BOOL HitTestSelection(CPoint point, CRect* pRect, int* pColumnOffset, int* pLineOffset);
+    // Ends a drag selection or a width drag at once (a lost capture, a field error box): the
+    // auto-scroll stops, the drag line is taken away, the capture is given back.
+    void ResetMouseStates();
+    // Drags the selection to wherever it is dropped; TRUE when it was dropped somewhere.
+    BOOL DragSelection(CPoint point, BOOL bRightButton);
+
+private:
+    void DragScrollStep();
+    // Moves a client point that has left the sheet area to just outside it; FALSE when it had
+    // not left it.
+    BOOL ClampOutsideSheetArea(CPoint& point) const;
+    BOOL InSheetArea(CPoint point) const;
+    // Gives back a line that HitTestField handed out: its references are encoded again unless
+    // the caret edits its number text, and an empty line made only by the hit test goes.
+    void ReleaseHitLine(CSheetLine* pLine);
+    void SelectWholeColumn(int nColumn);
+    // Commits the caret field's typed text before a selection moves away from it.
+    void CommitModifiedCaretField();
+    void InvertDragLine(int x);
+    void PaintCaretFrame(BOOL bActive);
+    // Where the field's text begins and ends on screen (client x).
+    void TextBounds(CSheetLine* pLine, int nField, int& xStart, int& xEnd, BOOL& bOverflows);
+
+public:
 
     // --- field editors ---
     // The view's editor for a field (made on first use, owned by the view), pointed at the line.

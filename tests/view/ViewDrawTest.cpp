@@ -18,3 +18,13 @@ TEST_F(ViewTest, TheFixtureOpensAFocusedViewOfTheAskedSize)
 }
 
 } // namespace
+
+namespace {
+TEST_F(ViewTest, Screenshot)
+{
+    FillSample();
+    OpenView(640, 300);
+    Repaint();
+    platform_testing::SaveImage(view, "/tmp/draw-sample.png");
+}
+} // namespace

@@ -65,6 +65,20 @@ protected:
         }
         pView->SetFocus();
         platform_testing::DrainMessages();
+        // The view's scroll bars take room from the frame's client area: the frame grows by it.
+        // Asked sizes are what MoveWindow takes, which is what it is told, not what the window
+        // rectangle reads back.
+        int nFrameWidth = cx, nFrameHeight = cy;
+        for (int nTry = 0; nTry < 4; ++nTry) {
+            CRect rcView;
+            pView->GetClientRect(&rcView);
+            if (rcView.Width() == cx && rcView.Height() == cy)
+                break;
+            nFrameWidth += cx - rcView.Width();
+            nFrameHeight += cy - rcView.Height();
+            pFrame->MoveWindow(0, 0, nFrameWidth, nFrameHeight);
+            platform_testing::DrainMessages();
+        }
         if (!view)
             view = pView;
         return pView;
