@@ -200,7 +200,8 @@ void MoveCaretByLine(CFieldEditor* pEditor, BOOL bUp)
     const int y = bUp ? pView->m_ptField.y - 1 : pView->m_ptField.y + pDoc->GetLineHeight(pLine->m_nLineNo) + 1;
     CSheetLine* pHit = nullptr;
     int nField = 0, nPos = 0;
-    if (!pView->HitTestField(CPoint(x, y), pHit, nField, nPos) || !pHit) {
+    // The caret and the field are kept in sheet-area units; hit testing takes client points.
+    if (!pView->HitTestField(pView->SheetToClient(CPoint(x, y)), pHit, nField, nPos) || !pHit) {
         LineRef hit(pHit);
         pView->RefreshCaretField(TRUE, FEM_KEEP);
         return;

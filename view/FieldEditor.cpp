@@ -624,22 +624,50 @@ void CFieldEditor::ScrollToCaret(BOOL)
         return;
     CTolvaDoc* pDoc = Sheet();
     const int nLine = m_pLine->m_nLineNo;
-    if (nLine < pView->m_nTopLine)
-        pView->ScrollLines(VK_UP, pView->m_nTopLine - nLine, TRUE, TRUE);
-    else if (nLine > pView->m_nLastVisibleLine && pView->m_nLastVisibleLine >= pView->m_nTopLine)
-        pView->ScrollLines(VK_DOWN, nLine - pView->m_nLastVisibleLine, TRUE, TRUE);
+    const int nArea = std::max(1, pView->m_nAreaHeight);
+    if (nLine < pView->m_nTopLine) {
+        pView->ScrollLines(VK_UP, pView->m_nTopLine - nLine, FALSE, TRUE);
+    } else {
+        // The line comes up to the last fully visible place: the new top is the highest line
+        // from which the caret's line still fits (a line taller than the area becomes the top).
+        int nSum = 0;
+        for (int n = pView->m_nTopLine; n <= nLine && nSum <= nArea; ++n)
+            nSum += pDoc->GetLineHeight(n);
+        if (nSum > nArea) {
+            int nTop = nLine;
+            int nFit = pDoc->GetLineHeight(nLine);
+            while (nTop > pView->m_nTopLine + 1 && nFit + pDoc->GetLineHeight(nTop - 1) <= nArea)
+                nFit += pDoc->GetLineHeight(--nTop);
+            if (nTop > pView->m_nTopLine)
+                pView->ScrollLines(VK_DOWN, nTop - pView->m_nTopLine, FALSE, TRUE);
+        }
+    }
 
     FieldWalk walk(pDoc);
     const FieldSpot caret = walk.Normalized({m_pLine->m_nColumn, m_nField < 0 ? 0 : m_nField});
+    const FieldSpot left = walk.Normalized({pView->m_nLeftColumn, pView->m_nLeftField});
     const int nCaretPos = walk.ScrollPos(caret);
-    const int nLeftPos = walk.ScrollPos(walk.Normalized({pView->m_nLeftColumn, pView->m_nLeftField}));
+    const int nLeftPos = walk.ScrollPos(left);
     if (nCaretPos < nLeftPos) {
-        pView->ScrollFields(VK_LEFT, nLeftPos - nCaretPos, TRUE, TRUE);
-    } else if (pView->m_nLastVisibleColumn > 0) {
-        const int nLastPos =
-            walk.ScrollPos(walk.Normalized({pView->m_nLastVisibleColumn, pView->m_nLastVisibleField}));
-        if (nCaretPos > nLastPos)
-            pView->ScrollFields(VK_RIGHT, nCaretPos - nLastPos, TRUE, TRUE);
+        pView->ScrollFields(VK_LEFT, nLeftPos - nCaretPos, FALSE, TRUE);
+    } else {
+        // Fields right of the visible ones: the view moves right until the caret's field ends
+        // inside the sheet area.
+        int nWidth = 0;
+        for (FieldSpot s = left;; ) {
+            nWidth += walk.Width(s);
+            if (s == caret || !walk.Next(s))
+                break;
+        }
+        int nCount = 0;
+        for (FieldSpot s = left; nWidth > pView->m_nAreaWidth && !(s == caret);) {
+            nWidth -= walk.Width(s);
+            if (!walk.Next(s))
+                break;
+            ++nCount;
+        }
+        if (nCount > 0)
+            pView->ScrollFields(VK_RIGHT, nCount, FALSE, TRUE);
     }
     CRect rect;
     pView->GetViewFieldRect(m_pLine, m_nField, rect);
