@@ -237,6 +237,31 @@ void CSheetColumn::ReleaseLine(CSheetLine* pLine)
 
 // ---- inserting lines ---------------------------------------------------------------------------------
 
+namespace {
+// A caret on an empty line 9999 goes one line up, to what lies one pixel above its field at its
+// x, so that the line loses its last use and the column can take a new line.
+void MoveCaretOffLastLine(CTolvaView* pView)
+{
+    CSheetLine* pCaret = pView->CaretLine();
+    const int nField = pView->CaretField();
+    CSheetLine* pHit = nullptr;
+    int nHitField = 0, nPos = 0;
+    const CPoint pt = pView->SheetToClient(CPoint(pView->m_ptCaret.x, pView->m_ptField.y - 1));
+    if (pView->HitTestField(pt, pHit, nHitField, nPos) && pHit && pHit->m_nColumn == pCaret->m_nColumn
+        && pHit->m_nLineNo == SHEET_LINES - 1) {
+        LineRef hit(pHit);
+        pView->GoToField(pHit, nHitField, nPos, FALSE, TRUE, FEM_KEEP);
+        return;
+    }
+    if (pHit)
+        pCaret->m_pDoc->ReleaseLine(pHit);
+    // Without a laid-out window the line above is taken directly.
+    LineRef above(pCaret->m_pDoc->GetLineAt(pCaret->m_nColumn, SHEET_LINES - 1));
+    if (above)
+        pView->GoToField(above.get(), nField, 0, FALSE, TRUE, FEM_KEEP);
+}
+} // namespace
+
 CSheetLine* CSheetColumn::InsertLine(CSheetLine* pAfter, const char* pszOp, BOOL, BOOL bRepaint)
 {
     if (pAfter && pAfter->m_nLineNo >= SHEET_LINES) {
@@ -255,10 +280,8 @@ CSheetLine* CSheetColumn::InsertLine(CSheetLine* pAfter, const char* pszOp, BOOL
         POSITION pos = m_pDoc->GetFirstViewPosition();
         while (pos) {
             auto* pView = dynamic_cast<CTolvaView*>(m_pDoc->GetNextView(pos));
-            if (pView && pView->m_pCaretLine == pLast) {
-                LineRef above(GetLine(SHEET_LINES - 1));
-                pView->GoToField(above.get(), pView->m_nCaretField, 0, 0, FEM_KEEP);
-            }
+            if (pView && pView->CaretLine() == pLast)
+                MoveCaretOffLastLine(pView);
         }
         if (m_pLastLine && m_pLastLine->m_nLineNo == SHEET_LINES) {
             if (m_pLastLine->m_nUseCount == 0 && m_pLastLine->IsEmpty()) {
@@ -525,4 +548,3 @@ void CSheetColumn::Serialize(CArchive& ar)
     AutoFitFields(FALSE);
 }
 
-void CSheetColumn::DrawHeader(CTolvaView*, int, int, int, int) {}

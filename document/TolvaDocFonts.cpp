@@ -422,12 +422,12 @@ bool NumberFieldRedrawable()
 {
     CTolvaApp* pApp = TolvaApp();
     CTolvaView* pView = pApp ? pApp->m_pFocusView : nullptr;
-    if (!pView || pView->m_bModalBox || pView->m_nCaretField < 0 || !pView->m_pCaretLine)
+    if (!pView || pView->m_bModalBox || pView->CaretField() < 0 || !pView->CaretLine())
         return true;
-    CSheetLine* pCaret = pView->m_pCaretLine;
+    CSheetLine* pCaret = pView->CaretLine();
     if (pCaret->m_nOverrides & LINE_CALC_RESULT)
         return true;
-    return pView->m_nCaretField == FIELD_NUMBER && (pCaret->m_nState & LSF_TOTAL_ENTERED);
+    return pView->CaretField() == FIELD_NUMBER && (pCaret->m_nState & LSF_TOTAL_ENTERED);
 }
 
 } // namespace

@@ -181,7 +181,7 @@ void CTolvaDoc::EraseSelection(CSheetLine* pGiven, int nScroll, BOOL bWritePaylo
         if (bCaret) {
             CTolvaView* pView = FocusView() ? FocusView() : ActiveView();
             if (pView)
-                pView->GoToField(p, m_nSelAnchorField, nCaret, nScroll, FEM_KEEP);
+                pView->GoToField(p, m_nSelAnchorField, nCaret, nScroll, TRUE, FEM_KEEP);
         }
         line.Reset();
         m_selAnchor = m_selEnd = 0;
@@ -357,10 +357,10 @@ void CTolvaDoc::RestoreCarets(BOOL bAll, BOOL bCaret)
 void CTolvaDoc::EncodeCaretLineReferences()
 {
     CTolvaView* pView = FocusView();
-    if (!pView || pView->GetDocument() != this || !pView->m_pCaretLine || pView->m_nCaretField != FIELD_NUMBER)
+    if (!pView || pView->GetDocument() != this || !pView->CaretLine() || pView->CaretField() != FIELD_NUMBER)
         return;
-    if (!(pView->m_pCaretLine->m_nState & LSF_REFS_ENCODED))
-        pView->m_pCaretLine->EncodeReferences();
+    if (!(pView->CaretLine()->m_nState & LSF_REFS_ENCODED))
+        pView->CaretLine()->EncodeReferences();
 }
 
 // ---- moving blocks -----------------------------------------------------------------------------------------

@@ -14,3 +14,6 @@ void CMainFrame::ToggleOverwrite() { m_bOverwrite = !m_bOverwrite; }
 
 // The toolbar that shows the currency arrives with the frame's control bars.
 void CMainFrame::UpdateCurrencyButton() {}
+
+// The status bar arrives with the frame's control bars.
+void CMainFrame::SetStatusFont() {}

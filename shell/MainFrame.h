@@ -12,6 +12,8 @@ public:
     void ToggleOverwrite();
     // The currency button shows the currency of the focused sheet.
     void UpdateCurrencyButton();
+    // The status bar's font follows the sheet's header font.
+    void SetStatusFont();
 
     BOOL m_bOverwrite = FALSE;
     BOOL m_bClosing = FALSE;

@@ -124,6 +124,7 @@ public:
     void MoveToTopLine(int nTop, BOOL bPaint, BOOL bEraseStrip);
     // Draws the caret field's frame, active unless a selection is present.
     void RedrawCaretFrame();
+    void RepaintCommentsFromLeft();
 
     // --- current field and caret ---
     // Every caret move goes through here: a null line, field -1 or position -1 keep the current

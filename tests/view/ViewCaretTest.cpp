@@ -1,0 +1,207 @@
+#include "ViewFixture.h"
+
+#include <platform/keys.h>
+#include <platform/msgbox.h>
+#include <platform_testing/fake_services.h>
+#include <view/FieldEditor.h>
+
+namespace {
+
+using viewtest::ViewTest;
+
+class ViewCaretTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        FillSample();
+        OpenView(640, 400);
+    }
+    // Edits a field's text as the field editor would, leaving it modified.
+    void Type(CSheetLine* pLine, int nField, const char* pszText)
+    {
+        ASSERT_TRUE(view->GoToField(pLine, nField, 0, FALSE, TRUE, FEM_EDIT));
+        (nField == FIELD_NUMBER ? pLine->m_strNumber : nField == FIELD_OPERATOR ? pLine->m_strOp : pLine->m_strComment) =
+            pszText;
+        if (nField == FIELD_NUMBER)
+            pLine->m_nState &= ~LSF_NUMBER_BLANK;
+        view->m_pEditor->SetModified(TRUE);
+    }
+    std::vector<platform_testing::ShownBox>& Boxes() { return Fakes().boxes.m_shown; }
+    // Gives the focus to another top-level window of the program (a frame with no view keeps it).
+    void FocusElsewhere()
+    {
+        auto* pOther = new CFrameWnd;
+        ASSERT_TRUE(pOther->Create(nullptr, "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(700, 0, 900, 200),
+                                   nullptr, nullptr, 0, nullptr));
+        frames.push_back(pOther);
+        pOther->SetFocus();
+        platform_testing::DrainMessages();
+        ASSERT_NE(CWnd::GetFocus(), view);
+    }
+};
+
+// The one caret routine moves across fields, lines and columns, clamps the position to the
+// text, replaces a field the line does not show, and keeps the geometry it hands the caret bar.
+TEST_F(ViewCaretTest, GoToFieldMovesAcrossFieldsLinesAndColumnsAndClampsThePosition)
+{
+    CSheetLine* a2 = At(1, 2);
+    CSheetLine* b1 = At(2, 1);
+    ASSERT_TRUE(view->GoToField(a2, FIELD_NUMBER, 99, FALSE, TRUE, FEM_KEEP));
+    EXPECT_EQ(view->CaretLine(), a2);
+    EXPECT_EQ(view->CaretField(), FIELD_NUMBER);
+    EXPECT_EQ(view->CaretChar(), 1); // "3"
+    ASSERT_TRUE(view->GoToField(nullptr, FIELD_OPERATOR, -1, FALSE, TRUE, FEM_KEEP));
+    EXPECT_EQ(view->CaretLine(), a2);
+    EXPECT_EQ(view->CaretChar(), 1); // "+"
+    ASSERT_TRUE(view->GoToField(b1, -1, -1, FALSE, TRUE, FEM_KEEP));
+    EXPECT_EQ(view->CaretLine(), b1);
+    EXPECT_EQ(view->CaretField(), FIELD_OPERATOR);
+    EXPECT_EQ(view->CaretChar(), 0); // B1 has no operator
+
+    // The caret bar stands in the field, right of the typed text's prefix.
+    ASSERT_TRUE(view->GoToField(b1, FIELD_NUMBER, 3, FALSE, TRUE, FEM_KEEP));
+    CRect rc;
+    view->GetViewFieldRect(b1, FIELD_NUMBER, rc);
+    EXPECT_EQ(view->m_ptField, rc.TopLeft());
+    EXPECT_EQ(view->m_ptCaret.x, rc.left + view->m_pEditor->m_nCaretOffset - 1);
+    EXPECT_EQ(view->m_pEditor->m_nCaretOffset, rc.Width() - doc->m_nFieldMargin); // at the end of "100"
+    EXPECT_GT(view->m_sizeCaret.cy, 0);
+
+    // A comment line shows only its comment: any field there is its comment.
+    CSheetLine* c7 = At(3, 7);
+    ASSERT_TRUE(view->GoToField(c7, FIELD_NUMBER, 2, FALSE, TRUE, FEM_KEEP));
+    EXPECT_EQ(view->CaretField(), FIELD_COMMENT);
+    EXPECT_EQ(view->CaretChar(), 2);
+}
+
+// The editor holds one use of its line: an empty line the caret leaves is freed.
+TEST_F(ViewCaretTest, AnEmptyLineTheCaretLeavesIsFreed)
+{
+    {
+        LineRef b7(doc->GetLineAt(2, 7));
+        view->GoToField(b7.get(), FIELD_NUMBER, 0, FALSE, TRUE, FEM_KEEP);
+    }
+    CSheetColumn* b = doc->GetColumn(2);
+    ASSERT_NE(b->FindAtOrAfter(7), nullptr);
+    EXPECT_EQ(b->FindAtOrAfter(7)->m_nLineNo, 7);
+    EXPECT_EQ(view->CaretLine()->m_nUseCount, 1);
+    {
+        LineRef b8(doc->GetLineAt(2, 8));
+        view->GoToField(b8.get(), FIELD_NUMBER, 0, FALSE, TRUE, FEM_KEEP);
+    }
+    CSheetLine* p = b->FindAtOrAfter(7);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->m_nLineNo, 8);
+    EXPECT_EQ(p->m_nUseCount, 1);
+}
+
+// Leaving an edited number field commits it: its tape is recalculated.
+TEST_F(ViewCaretTest, LeavingAnEditedNumberFieldRecalculatesItsTape)
+{
+    CSheetLine* a2 = At(1, 2);
+    CSheetLine* a4 = At(1, 4);
+    ASSERT_DOUBLE_EQ(a4->m_dValue, -5);
+    Type(a2, FIELD_NUMBER, "8");
+    EXPECT_TRUE(view->GoToField(At(1, 3), FIELD_NUMBER, 0, FALSE, TRUE, FEM_KEEP));
+    EXPECT_DOUBLE_EQ(a2->m_dValue, 8);
+    EXPECT_DOUBLE_EQ(a4->m_dValue, 0);
+    EXPECT_FALSE(view->m_pEditor->m_bModified);
+    EXPECT_FALSE(a2->m_nState & LSF_TEXT_CHANGED);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A field that does not evaluate is reported with the error box, but the caret still goes on
+// to the target and the field shows its error; with the focus elsewhere no box is shown.
+TEST_F(ViewCaretTest, AnInvalidFormulaIsReportedAndTheCaretStillMovesOn)
+{
+    CSheetLine* a1 = At(1, 1);
+    CSheetLine* a3 = At(1, 3);
+    Type(a1, FIELD_NUMBER, "1+");
+    ASSERT_EQ(CWnd::GetFocus(), view);
+    EXPECT_FALSE(view->GoToField(a3, FIELD_NUMBER, 0, TRUE, TRUE, FEM_KEEP));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_STREQ(Boxes()[0].text, "The number field of line A1 contains an error.");
+    EXPECT_STREQ(Boxes()[0].caption, "iTolva Error");
+    EXPECT_EQ(Boxes()[0].type & MB_ICONEXCLAMATION, UINT(MB_ICONEXCLAMATION));
+    EXPECT_FALSE(view->m_bModalBox);
+    EXPECT_EQ(view->CaretLine(), a3);
+    EXPECT_STREQ(a1->m_strNumber, "1+");
+    EXPECT_STREQ(a1->m_strNumberDisplay, "ERR");
+
+    // With the focus elsewhere the field still shows its error, without a box.
+    FocusElsewhere();
+    CSheetLine* b1 = At(2, 1);
+    Type(b1, FIELD_NUMBER, "2*");
+    const std::size_t nBoxes = Boxes().size();
+    EXPECT_TRUE(view->GoToField(At(2, 3), FIELD_NUMBER, 0, TRUE, TRUE, FEM_KEEP));
+    EXPECT_EQ(Boxes().size(), nBoxes);
+    EXPECT_EQ(view->CaretLine(), At(2, 3));
+    EXPECT_STREQ(b1->m_strNumberDisplay, "ERR");
+}
+
+// Entering a total line's number field from elsewhere shows its total, not its text; entering
+// it again for editing clears that.
+TEST_F(ViewCaretTest, ATotalLinesNumberFieldEnteredFromElsewhereIsNotInTextEditing)
+{
+    CSheetLine* a4 = At(1, 4);
+    view->GoToField(At(1, 3), FIELD_NUMBER, 0, FALSE, TRUE, FEM_KEEP);
+    view->GoToField(a4, FIELD_NUMBER, 0, FALSE, TRUE, FEM_KEEP);
+    EXPECT_TRUE(a4->m_nState & LSF_TOTAL_ENTERED);
+    EXPECT_FALSE(view->IsFieldInTextEditing());
+    view->ReenterField(FEM_TOGGLE, 0);
+    EXPECT_FALSE(a4->m_nState & LSF_TOTAL_ENTERED);
+    EXPECT_EQ(view->m_nEntryMode, FEM_EDIT);
+    EXPECT_TRUE(view->IsFieldInTextEditing());
+    view->GoToField(At(1, 3), FIELD_NUMBER, 0, FALSE, TRUE, FEM_KEEP);
+    EXPECT_FALSE(a4->m_nState & LSF_TOTAL_ENTERED);
+}
+
+// A parked view has no editor: moves, keys, clicks and focus changes do nothing harmful, and
+// restoring puts the caret back, in the column's last shown field when the column no longer
+// shows the parked one.
+TEST_F(ViewCaretTest, AParkedViewSurvivesKeysAndFocusChangesAndRestoresItsPlace)
+{
+    CSheetLine* b1 = At(2, 1);
+    view->GoToField(b1, FIELD_COMMENT, 0, FALSE, TRUE, FEM_KEEP);
+    view->SaveCaret();
+    EXPECT_TRUE(view->m_bParked);
+    EXPECT_EQ(view->m_pEditor, nullptr);
+    EXPECT_FALSE(view->m_bCaretOn);
+    EXPECT_TRUE(view->GoToField(At(1, 1), FIELD_NUMBER, 0, TRUE, TRUE, FEM_KEEP));
+    EXPECT_EQ(view->CaretLine(), nullptr);
+    platform_testing::Press(view, VK_DOWN);
+    platform_testing::TypeText(view, "12+");
+    platform_testing::Click(view, view->SheetToClient(CPoint(5, 5)));
+    FocusElsewhere();
+    view->SetFocus();
+    platform_testing::DrainMessages();
+    view->CommitField();
+    view->RefreshCaretField(TRUE, FEM_KEEP);
+    Repaint();
+    EXPECT_EQ(view->m_pEditor, nullptr);
+
+    doc->GetColumn(2)->SetDisplayOrder(FDO_OP_NUM);
+    view->RestoreCaret(TRUE);
+    EXPECT_FALSE(view->m_bParked);
+    EXPECT_EQ(view->CaretLine(), b1);
+    EXPECT_EQ(view->CaretField(), FIELD_NUMBER);
+}
+
+// Losing the focus to another window commits the field; the view is then no longer the
+// focused one, and getting the focus back puts the caret where it was.
+TEST_F(ViewCaretTest, LosingTheFocusCommitsTheFieldAndGettingItBackKeepsThePlace)
+{
+    CSheetLine* a2 = At(1, 2);
+    Type(a2, FIELD_NUMBER, "7");
+    FocusElsewhere();
+    EXPECT_DOUBLE_EQ(At(1, 4)->m_dValue, -1);
+    EXPECT_NE(app->m_pFocusView, view);
+    view->SetFocus();
+    platform_testing::DrainMessages();
+    EXPECT_EQ(app->m_pFocusView, view);
+    EXPECT_EQ(view->CaretLine(), a2);
+    EXPECT_EQ(view->CaretField(), FIELD_NUMBER);
+}
+
+} // namespace
