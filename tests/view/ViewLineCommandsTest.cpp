@@ -1,6 +1,8 @@
 #include "ViewFixture.h"
 
 #include <document/UndoLog.h>
+#include <platform/message.h>
+#include <resources/resource.h>
 #include <platform_testing/fake_services.h>
 #include <support/UndoRecordDecoder.h>
 
@@ -33,7 +35,7 @@ TEST_F(ViewLineCommandsTest, DeleteLineRemovesTheCaretsLineInOneRecord)
 {
     view->GoToField(At(1, 2), FIELD_NUMBER, 0, FALSE, TRUE, FEM_KEEP);
     held.clear(); // the sheet's lines may go now
-    view->OnEditDeleteLine();
+    view->SendMessage(WM_COMMAND, ID_EDIT_DELETE_LINE); // through the view's command table
     EXPECT_STREQ(NumberAt(1, 2), "20");
     EXPECT_STREQ(NumberAt(1, 4), "<none>");
     ASSERT_NE(view->CaretLine(), nullptr);
