@@ -12,8 +12,9 @@ class CTolvaView;
 
 namespace editors {
 
-// Bit 24 of a character's key data: the key is an extended one (keypad Enter).
-constexpr UINT KF_EXTENDED_KEY = 1u << 24;
+// The extended-key flag of a character's flags (bit 24 of its key data, whose high word the
+// flags are): keypad Enter is an extended key, the main Enter is not.
+constexpr UINT KF_EXTENDED_KEY = 0x0100;
 
 BOOL IsTypeable(char ch);
 BOOL IsNumberChar(char ch);

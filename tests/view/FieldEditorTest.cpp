@@ -535,4 +535,78 @@ TEST_F(FieldEditorTest, DeleteOnABlockEmptiesItsLinesInOneRecord)
     EXPECT_EQ(records[0].find("<"), std::string::npos) << records[0];
 }
 
+// The same adding machine through the real keyboard: characters and keypad Enter come from key
+// presses, the way a person types them.
+TEST_F(FieldEditorTest, KeysThroughTheEventPathTypeATapeAndEditAFormula)
+{
+    app->m_bCalculatorInput = INPUT_MODE_CALCULATOR;
+    Place(1, 1, FIELD_NUMBER);
+    platform_testing::TypeText(view, "12+3");
+    platform_testing::Press(view, VK_RETURN, platform_testing::kKeypad);
+    platform_testing::DrainMessages();
+    EXPECT_EQ(Number(1, 1), "12");
+    EXPECT_EQ(Number(1, 2), "3");
+    ASSERT_NE(Find(1, 3), nullptr);
+    EXPECT_EQ(Shown(1, 3), "15.00");
+
+    // Editor input mode: a formula typed, then edited inside with the arrows, Backspace and Delete.
+    app->m_bCalculatorInput = INPUT_MODE_EDITOR;
+    Place(2, 1, FIELD_NUMBER);
+    platform_testing::TypeText(view, "1+2*3");
+    platform_testing::Press(view, VK_LEFT);
+    platform_testing::Press(view, VK_LEFT);
+    platform_testing::Press(view, VK_BACK);
+    platform_testing::TypeText(view, "-");
+    platform_testing::Press(view, VK_DELETE);
+    platform_testing::TypeText(view, "/");
+    platform_testing::DrainMessages();
+    EXPECT_EQ(Number(2, 1), "1+-/3");
+    platform_testing::Press(view, VK_HOME);
+    platform_testing::Press(view, VK_DELETE);
+    platform_testing::Press(view, VK_END);
+    platform_testing::TypeText(view, "0");
+    platform_testing::DrainMessages();
+    EXPECT_EQ(Number(2, 1), "+-/30");
+    EXPECT_EQ(view->CaretChar(), 5);
+}
+
+// A tape closed on a line that does not evaluate: the new total line is made and recorded under
+// its own place, the caret goes back to the fault, and Undo would take away the new line.
+TEST_F(FieldEditorTest, AFaultyLineKeepsTheCaretAndTheRecordNamesTheNewLine)
+{
+    app->m_bCalculatorInput = INPUT_MODE_CALCULATOR;
+    Enter(1, 1, "", "5");
+    Enter(1, 2, "+", "2*");
+    Place(1, 2, FIELD_NUMBER, 2);
+    Mark m = LogMark();
+    const size_t nBeeps = Beeps();
+    KeypadEnter();
+    EXPECT_EQ(Beeps(), nBeeps + 1);
+    EXPECT_EQ(CaretLineNo(), 2);
+    ASSERT_NE(Find(1, 3), nullptr);
+    EXPECT_TRUE(Find(1, 3)->IsResultLine());
+    const std::vector<std::string> records = RecordsSince(m);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].substr(0, records[0].find(" text")),
+              "UNDO_LINE_CHANGE caret(1,2,1,2) caret(1,3,1," + std::to_string(Find(1, 3)->m_strNumber.GetLength()) + ")");
+}
+
+// Shift+Right at the end of the line's last field selects the whole line; Esc shows a field's
+// display form and Enter brings its text back.
+TEST_F(FieldEditorTest, ShiftRightAtTheEndSelectsTheLineAndEscShowsTheDisplay)
+{
+    Enter(1, 1, "", "4", "ab");
+    Place(1, 1, FIELD_COMMENT, 2);
+    view->m_pEditor->MoveNext(FIELD_COMMENT, VK_RIGHT, TRUE);
+    EXPECT_TRUE(doc->HasSelection());
+    EXPECT_EQ(doc->m_nSelEndChar, -1);
+    doc->ClearSelection(FALSE);
+
+    Place(1, 1, FIELD_NUMBER, 1);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(view->m_nEntryMode, FEM_DISPLAY);
+    Type("\r");
+    EXPECT_EQ(view->m_nEntryMode, FEM_EDIT);
+}
+
 } // namespace
