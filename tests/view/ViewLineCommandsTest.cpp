@@ -110,6 +110,7 @@ TEST_F(ViewLineCommandsTest, AnInsertRefusedAtLine9999LeavesNoRecord)
 {
     Enter(1, 9999, "", "5");
     view->GoToField(At(2, 1), FIELD_NUMBER, 0, FALSE, TRUE, FEM_KEEP);
+    held.clear(); // B1 goes
     view->OnEditDeleteLine(); // a step the log keeps, in another column
     const DWORD nLast = doc->m_nUndoLast, nNext = doc->m_nUndoNext;
     const std::string rec = Last();
