@@ -12,10 +12,6 @@ class CTolvaView;
 
 namespace editors {
 
-// The extended-key flag of a character's flags (bit 24 of its key data, whose high word the
-// flags are): keypad Enter is an extended key, the main Enter is not.
-constexpr UINT KF_EXTENDED_KEY = 0x0100;
-
 BOOL IsTypeable(char ch);
 BOOL IsNumberChar(char ch);
 BOOL IsOperatorChar(char ch);

@@ -16,6 +16,7 @@
 
 #include <platform/beep.h>
 #include <platform/keys.h>
+#include <platform/message.h>
 
 #include <algorithm>
 
@@ -109,8 +110,9 @@ BOOL CFieldEditor::HandleControlChar(UINT nChar, UINT nFlags)
     if (nChar == 8) {
         DeleteChars(8);
     } else if (nChar == 13 || nChar == 10) {
-        const BOOL bKeypadEnter = nChar == 13 && (nFlags & editors::KF_EXTENDED_KEY);
-        const BOOL bCtrlEnter = nChar == 10 && !(nFlags & editors::KF_EXTENDED_KEY);
+        // Keypad Enter is the extended Enter key; Ctrl+Enter makes a line feed.
+        const BOOL bKeypadEnter = nChar == 13 && (nFlags & KF_EXTENDED);
+        const BOOL bCtrlEnter = nChar == 10 && !(nFlags & KF_EXTENDED);
         if (m_nField == FIELD_NUMBER && editors::CalculatorInput(m_pLine) && (bKeypadEnter || bCtrlEnter)) {
             EnterOperator('=');
         } else if (m_pLine->m_nOverrides.Has(LINE_CALC_RESULT)) {

@@ -38,7 +38,7 @@ protected:
             view->m_pEditor->OnChar(BYTE(*psz), 1, nFlags);
         }
     }
-    void KeypadEnter() { view->m_pEditor->OnChar(13, 1, editors::KF_EXTENDED_KEY); }
+    void KeypadEnter() { view->m_pEditor->OnChar(13, 1, KF_EXTENDED); }
     void Key(UINT nKey) { view->m_pEditor->OnKeyDown(nKey, 1, 0); }
 
     // Every record written since the mark, oldest first, without their ring offsets.
