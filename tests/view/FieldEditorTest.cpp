@@ -609,4 +609,27 @@ TEST_F(FieldEditorTest, ShiftRightAtTheEndSelectsTheLineAndEscShowsTheDisplay)
     EXPECT_EQ(view->m_nEntryMode, FEM_EDIT);
 }
 
+// The Insert Line commands put the caret on the new line, whose place their record names, and
+// typing goes on there.
+TEST_F(FieldEditorTest, InsertLineCommandsRecordTheNewLineAndTypingGoesThere)
+{
+    Enter(1, 1, "", "5");
+    Enter(1, 2, "+", "6");
+    Place(1, 1, FIELD_NUMBER, 1);
+    Mark m = LogMark();
+    view->OnLineInsertAfter();
+    EXPECT_EQ(CaretLineNo(), 2);
+    Type("7");
+    EXPECT_EQ(Number(1, 2), "7");
+    EXPECT_EQ(Number(1, 3), "6");
+    view->OnLineInsertBefore();
+    EXPECT_EQ(CaretLineNo(), 2);
+    EXPECT_EQ(Number(1, 3), "7");
+    const std::vector<std::string> records = RecordsSince(m);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].substr(0, records[0].find(" text")), "UNDO_LINE_CHANGE caret(1,1,1,1) caret(1,2,1,0)");
+    EXPECT_EQ(records[1], "UNDO_TYPE_NUMBER place(1,2,1,0,0) text'' text'7' byte(0) word(0) word(1)");
+    EXPECT_EQ(records[2].substr(0, records[2].find(" text")), "UNDO_INSERT_LINE_BEFORE caret(1,2,1,1) caret(1,2,1,0)");
+}
+
 } // namespace
