@@ -695,7 +695,8 @@ void CTolvaView::RepaintCommentsFromLeft()
 void CTolvaView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     CTolvaDoc* pDoc = GetSheet();
-    if (!pDoc || nSBCode > SB_BOTTOM) {
+    // While the sheet prints, its view stays where the print loop put it.
+    if (!pDoc || nSBCode > SB_BOTTOM || pDoc->m_bPrinting) {
         CView::OnVScroll(nSBCode, nPos, pScrollBar);
         return;
     }
@@ -732,7 +733,8 @@ void CTolvaView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 void CTolvaView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
     CTolvaDoc* pDoc = GetSheet();
-    if (!pDoc || nSBCode > SB_BOTTOM) {
+    // While the sheet prints, its view stays where the print loop put it.
+    if (!pDoc || nSBCode > SB_BOTTOM || pDoc->m_bPrinting) {
         CView::OnHScroll(nSBCode, nPos, pScrollBar);
         return;
     }

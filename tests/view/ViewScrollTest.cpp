@@ -116,6 +116,15 @@ TEST_F(ViewScrollTest, ScrollBarPagesAndThumbsMoveTheViewNotTheCaret)
     EXPECT_EQ(view->m_nTopLine, 500);
     EXPECT_EQ(view->GetScrollPos(SB_VERT), 500);
     EXPECT_EQ(view->CaretLine(), pCaret);
+
+    // While the sheet prints, scroll-bar messages change nothing.
+    doc->m_bPrinting = TRUE;
+    view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0));
+    view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGERIGHT, 0));
+    doc->m_bPrinting = FALSE;
+    EXPECT_EQ(view->m_nTopLine, 500);
+    EXPECT_EQ(view->m_nLeftColumn, 1);
+    EXPECT_EQ(view->m_nLeftField, FIELD_OPERATOR);
 }
 
 // Sideways the unit is one shown field, across columns; the thumb counts fields.
