@@ -79,6 +79,17 @@ void BM_KeystrokeAtTheTopOfALongTape(benchmark::State& state)
         state.SkipWithError("no view");
         return;
     }
+    // The keys must really reach the field, or the figure measures nothing.
+    CSheetLine* pFirst = sheet.view->CaretLine();
+    platform_testing::Press(sheet.view, '5');
+    platform_testing::DrainMessages();
+    const bool bTyped = pFirst && pFirst->m_strNumber == "10005";
+    platform_testing::Press(sheet.view, VK_BACK);
+    platform_testing::DrainMessages();
+    if (!bTyped || pFirst->m_strNumber != "1000") {
+        state.SkipWithError("the keys did not reach the number field");
+        return;
+    }
     long nKeys = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
