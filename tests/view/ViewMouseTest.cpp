@@ -232,26 +232,65 @@ TEST_F(ViewMouseTest, TheDragAutoScrollStepsAfter500msThenEvery200ms)
     EXPECT_FALSE(view->m_bSelecting);
 }
 
-// At line 9999 the steps stop: the hit is the selection's end already, and the timer is not
-// set again.
-TEST_F(ViewMouseTest, TheDragAutoScrollStopsAtTheLastLine)
+// At line 9999, and at column Z, the steps stop: the hit is the selection's end already, and
+// the timer is not set again.
+TEST_F(ViewMouseTest, TheDragAutoScrollStopsAtTheLastLineAndColumn)
 {
-    view->ScrollLines(VK_DOWN, SHEET_LINES, FALSE, TRUE);
-    DrainMessages();
-    ASSERT_EQ(view->m_nLastVisibleLine, SHEET_LINES);
     CRect client;
     view->GetClientRect(&client);
-    const int x = Client(view->GetColumnX(1) + 5, 0).x;
-    MouseDown(view, CPoint(x, Client(0, 3).y));
-    MouseMove(view, CPoint(x, client.bottom + 30));
-    DrainMessages();
-    for (int i = 0; i < 5; ++i)
-        AdvanceClock(500);
-    EXPECT_EQ(LOWORD(doc->m_selEnd), SHEET_LINES);
-    EXPECT_TRUE(view->m_bSelecting);
-    // Stopped: a tick now would find nothing to do, and the timer is not waiting.
-    EXPECT_FALSE(view->KillTimer(CTolvaView::IDT_DRAG_SCROLL));
-    MouseUp(view, CPoint(x, client.bottom + 30));
+    for (const bool bDown : {true, false}) {
+        SCOPED_TRACE(bDown ? "down" : "right");
+        if (bDown)
+            view->ScrollLines(VK_DOWN, SHEET_LINES, FALSE, TRUE);
+        else
+            view->ScrollFields(VK_RIGHT, 3 * SHEET_COLUMNS, FALSE, TRUE);
+        DrainMessages();
+        const CPoint from = Client(bDown ? view->GetColumnX(1) + 5 : view->GetColumnX(SHEET_COLUMNS) + 5, 3);
+        const CPoint outside = bDown ? CPoint(from.x, client.bottom + 30) : CPoint(client.right + 30, from.y);
+        MouseDown(view, from);
+        MouseMove(view, outside);
+        DrainMessages();
+        for (int i = 0; i < 5; ++i)
+            AdvanceClock(500);
+        if (bDown)
+            EXPECT_EQ(LOWORD(doc->m_selEnd), SHEET_LINES);
+        else
+            EXPECT_EQ(HIWORD(doc->m_selEnd), SHEET_COLUMNS);
+        EXPECT_TRUE(view->m_bSelecting);
+        // Stopped: the timer is not waiting to step again.
+        EXPECT_FALSE(view->KillTimer(CTolvaView::IDT_DRAG_SCROLL));
+        MouseUp(view, outside);
+        DrainMessages();
+        doc->ClearSelection(TRUE);
+    }
+}
+
+// A point on a block answers with the block's rectangle and its offsets in it; a point beside
+// it, or a selection of characters in a view without the focus, answers no.
+TEST_F(ViewMouseTest, HitTestSelectionFindsPointsOnTheBlock)
+{
+    doc->SetSelectionAnchor(At(1, 1), FIELD_NUMBER, 0);
+    doc->ExtendSelection(At(2, 2), FIELD_NUMBER, 0, FALSE, nullptr);
+    CRect rect;
+    int nColumn = -1, nLine = -1;
+    EXPECT_TRUE(view->HitTestSelection(InField(2, 2, FIELD_OPERATOR), &rect, &nColumn, &nLine));
+    EXPECT_EQ(nColumn, 1);
+    EXPECT_EQ(nLine, 1);
+    EXPECT_EQ(rect.left, Client(view->GetColumnX(1), 0).x);
+    EXPECT_EQ(rect.top, Client(0, view->GetLineTop(1)).y);
+    EXPECT_EQ(rect.right, Client(view->GetColumnX(3), 0).x);
+    EXPECT_EQ(rect.bottom, Client(0, view->GetLineTop(3)).y);
+    EXPECT_FALSE(view->HitTestSelection(InField(1, 3, FIELD_NUMBER), nullptr, nullptr, nullptr));
+    EXPECT_FALSE(view->HitTestSelection(InField(3, 1, FIELD_NUMBER), nullptr, nullptr, nullptr));
+
+    doc->SetSelectionAnchor(At(1, 1), FIELD_NUMBER, 1);
+    doc->ExtendSelection(At(1, 1), FIELD_NUMBER, 4, FALSE, nullptr);
+    const CPoint inText(NumberCharX(1, 1, 2) + 1, NumberCharY(1, 1));
+    EXPECT_TRUE(view->HitTestSelection(inText, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(view->HitTestSelection(CPoint(NumberCharX(1, 1, 5), NumberCharY(1, 1)), nullptr, nullptr, nullptr));
+    app->m_pFocusView = nullptr;
+    EXPECT_FALSE(view->HitTestSelection(inText, nullptr, nullptr, nullptr));
+    app->m_pFocusView = view;
 }
 
 // Over the lower header row a field's right border is grabbed from 4 pixels left to 3 right
