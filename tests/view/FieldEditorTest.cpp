@@ -632,4 +632,64 @@ TEST_F(FieldEditorTest, InsertLineCommandsRecordTheNewLineAndTypingGoesThere)
     EXPECT_EQ(records[2].substr(0, records[2].find(" text")), "UNDO_INSERT_LINE_BEFORE caret(1,2,1,1) caret(1,2,1,0)");
 }
 
+// The caret's field is scrolled into view: a line below the last whole one becomes the last,
+// one above the top becomes the top, and a column right of the visible ones comes in from the
+// right.
+TEST_F(FieldEditorTest, TheCaretFieldIsScrolledIntoView)
+{
+    Place(1, 60, FIELD_NUMBER);
+    EXPECT_GT(view->m_nTopLine, 1);
+    int nSum = 0;
+    for (int n = view->m_nTopLine; n <= 60; ++n)
+        nSum += doc->GetLineHeight(n);
+    EXPECT_LE(nSum, view->m_nAreaHeight);
+    EXPECT_GT(nSum + doc->GetLineHeight(view->m_nTopLine - 1), view->m_nAreaHeight);
+
+    Place(1, 3, FIELD_NUMBER);
+    EXPECT_EQ(view->m_nTopLine, 3);
+
+    Place(12, 3, FIELD_COMMENT);
+    EXPECT_GT(view->m_nLeftColumn, 1);
+    CRect rect;
+    view->GetViewFieldRect(view->CaretLine(), FIELD_COMMENT, rect);
+    EXPECT_GE(rect.left, 0);
+    EXPECT_LE(rect.right, view->m_nAreaWidth);
+    Place(2, 3, FIELD_OPERATOR);
+    EXPECT_EQ(view->m_nLeftColumn, 2);
+    EXPECT_EQ(view->m_nLeftField, FIELD_OPERATOR);
+}
+
+// Ctrl+Home goes to A1, Ctrl+End to line 9999 of the column; Shift+Down selects down the
+// column and Shift+Up back to the start ends the selection.
+TEST_F(FieldEditorTest, HomeEndAndShiftDownMoveAndSelect)
+{
+    Enter(2, 5, "", "123");
+    Place(2, 5, FIELD_NUMBER, 1);
+    Key(VK_END);
+    EXPECT_EQ(view->CaretChar(), 3);
+    Key(VK_HOME);
+    EXPECT_EQ(view->CaretChar(), 0);
+    platform_testing::Press(view, VK_END, platform_testing::kCtrl);
+    platform_testing::DrainMessages();
+    EXPECT_EQ(CaretLineNo(), SHEET_LINES);
+    EXPECT_EQ(view->CaretLine()->m_nColumn, 2);
+    platform_testing::Press(view, VK_HOME, platform_testing::kCtrl);
+    platform_testing::DrainMessages();
+    EXPECT_EQ(CaretLineNo(), 1);
+    EXPECT_EQ(view->CaretLine()->m_nColumn, 1);
+
+    Place(2, 5, FIELD_NUMBER, 0);
+    platform_testing::Press(view, VK_DOWN, platform_testing::kShift);
+    platform_testing::Press(view, VK_DOWN, platform_testing::kShift);
+    platform_testing::DrainMessages();
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(doc->m_nSelFirstLine, 5);
+    EXPECT_EQ(doc->m_nSelLastLine, 7);
+    platform_testing::Press(view, VK_UP, platform_testing::kShift);
+    platform_testing::Press(view, VK_UP, platform_testing::kShift);
+    platform_testing::DrainMessages();
+    EXPECT_FALSE(doc->HasSelection());
+    EXPECT_EQ(CaretLineNo(), 5);
+}
+
 } // namespace
