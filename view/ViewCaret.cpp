@@ -347,6 +347,12 @@ void CTolvaView::RepaintCaretMove(CSheetLine* pOldLine, int nOldField, CSheetLin
     GetViewFieldRect(pLine, nField, rcTarget);
     CRect rcDevice = rcTarget;
     pDC->LPtoDP(&rcDevice);
+    // The field is cut out and put back only where the clip reaches: a caret field scrolled out
+    // of the sheet area must not paint over the bands.
+    CRect rcClip;
+    pDC->GetClipBox(&rcClip);
+    pDC->LPtoDP(&rcClip);
+    rcDevice.IntersectRect(&rcDevice, &rcClip);
     CRgn rgnField;
     rgnField.CreateRectRgnIndirect(&rcDevice);
     pDC->SelectClipRgn(&rgnField, RGN_DIFF);

@@ -243,4 +243,32 @@ TEST_F(ViewScrollTest, PageDownAtLine9999BeepsButStillMovesTheCaret)
     EXPECT_LE(view->CaretLine()->m_nLineNo, 9999);
 }
 
+// A caret field scrolled out of the sheet area paints nothing over the bands: the corner box and
+// the line-number band look as in a view whose caret is elsewhere.
+TEST_F(ViewScrollTest, ACaretFieldScrolledOutOfTheAreaPaintsNothingOverTheBands)
+{
+    FillSample();
+    OpenView(640, 400);
+    view->ScrollLines(VK_DOWN, 2, TRUE, TRUE);
+    view->ScrollFields(VK_RIGHT, 2, TRUE, TRUE);
+    Repaint();
+    std::vector<COLORREF> elsewhere;
+    const int band = doc->m_nLineNumberWidth, header = doc->m_nHeaderHeight;
+    for (int y = 1; y < header + 40; y += 3)
+        for (int x = 1; x < band + 60; x += 3)
+            if (x < band - 1 || y < header - 1)
+                elsewhere.push_back(Pixel(x, y));
+    {
+        LineRef a2(doc->GetLineAt(1, 2));
+        a2->m_strNumber = "333333";
+        view->GoToField(a2.get(), FIELD_NUMBER, 1, FALSE, TRUE, FEM_EDIT);
+    }
+    Repaint();
+    std::size_t i = 0;
+    for (int y = 1; y < header + 40; y += 3)
+        for (int x = 1; x < band + 60; x += 3)
+            if (x < band - 1 || y < header - 1)
+                EXPECT_EQ(Pixel(x, y), elsewhere[i++]) << x << "," << y;
+}
+
 } // namespace
