@@ -134,6 +134,53 @@ TEST_F(ViewKeysTest, ShiftArrowsSelectCharactersFromTheCaret)
     EXPECT_EQ(view->m_nLastKey, UINT(VK_LEFT));
 }
 
+// Insert switches the main frame's overwrite mode when the view's frame sits in the main frame,
+// and the caret takes its new form at once; a view in a frame of its own has no such mode.
+TEST_F(ViewKeysTest, InsertTogglesTheMainFramesOverwriteModeFromANestedFrame)
+{
+    OpenAtNumber("88");
+    Press(view, VK_INSERT);
+    DrainMessages();
+    EXPECT_EQ(view->m_nLastKey, UINT(VK_INSERT)); // no main frame: nothing else happens
+
+    auto* pMain = new CMainFrame;
+    ASSERT_TRUE(pMain->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 700, 500)));
+    app->m_pMainWnd = pMain;
+    CCreateContext ctx;
+    ctx.m_pNewViewClass = RUNTIME_CLASS(CTolvaView);
+    ctx.m_pCurrentDoc = doc.get();
+    auto* pChild = new CFrameWnd;
+    ASSERT_TRUE(pChild->Create(nullptr, "Sheet", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 400), pMain, nullptr, 0, &ctx));
+    pChild->InitialUpdateFrame(doc.get(), TRUE);
+    auto* pView = dynamic_cast<CTolvaView*>(pChild->GetActiveView());
+    ASSERT_NE(pView, nullptr);
+    pView->SetFocus();
+    DrainMessages();
+    pView->GoToField(A1(), FIELD_NUMBER, 0, FALSE, TRUE, FEM_EDIT);
+    ASSERT_TRUE(pView->m_bCaretOn);
+    ASSERT_FALSE(pMain->m_bOverwrite);
+
+    Press(pView, VK_INSERT);
+    DrainMessages();
+    EXPECT_TRUE(pMain->m_bOverwrite);
+    EXPECT_TRUE(pView->m_bCaretOn);
+    // The bar now covers the whole first '8', beyond the insert bar's width.
+    CClientDC dc(pView);
+    const int nCharWidth = A1()->GetStringWidth(&dc, FIELD_NUMBER, "8", 1);
+    const CPoint far = Client(pView->m_ptCaret.x + nCharWidth - 1, pView->m_ptCaret.y + 1 + pView->m_sizeCaret.cy / 2, pView);
+    const COLORREF shown = Pixel(far.x, far.y, pView);
+    pView->HideFieldCaret();
+    EXPECT_EQ(Pixel(far.x, far.y, pView), shown ^ 0xFFFFFF);
+    pView->ShowFieldCaret();
+    Press(pView, VK_INSERT);
+    DrainMessages();
+    EXPECT_FALSE(pMain->m_bOverwrite);
+
+    app->m_pMainWnd = nullptr;
+    pMain->DestroyWindow();
+    DrainMessages();
+}
+
 // With the caret parked there is no editor: keys and characters change nothing and break
 // nothing, and the page keys still scroll.
 TEST_F(ViewKeysTest, KeysWhileTheCaretIsParkedDoNothingHarmful)
