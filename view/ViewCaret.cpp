@@ -299,6 +299,9 @@ void CTolvaView::ReportFieldError(CSheetLine* pLine, int nField)
         HeldFlag box(m_bModalBox);
         ::MessageBox(GetSafeHwnd(), strText, "iTolva Error", MB_ICONEXCLAMATION);
     }
+    // The press that moved the caret starts no selection or drag.
+    if (m_hWnd)
+        ResetMouseStates();
     m_bSelecting = FALSE;
     m_bRightDrag = FALSE;
 }

@@ -140,6 +140,30 @@ TEST_F(ViewCaretTest, AnInvalidFormulaIsReportedAndTheCaretStillMovesOn)
     EXPECT_STREQ(b1->m_strNumberDisplay, "ERR");
 }
 
+// Typed and clicked through the event path: "1+" in an empty number field, then a click on
+// another line, shows the box; the caret stands on the clicked line, which starts no selection,
+// and the field shows its error.
+TEST_F(ViewCaretTest, TypingAnInvalidFormulaAndClickingAnotherLineReportsItAndMovesTheCaret)
+{
+    app->m_bCalculatorInput = 0;
+    view->GoToField(At(4, 1), FIELD_NUMBER, 0, FALSE, TRUE, FEM_EDIT);
+    platform_testing::TypeText(view, "1+");
+    platform_testing::DrainMessages();
+    ASSERT_STREQ(At(4, 1)->m_strNumber, "1+");
+    CRect rc;
+    view->GetViewFieldRect(At(4, 3), FIELD_NUMBER, rc);
+    platform_testing::Click(view, Client(rc.left + 3, rc.top + 3));
+    platform_testing::DrainMessages();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_STREQ(Boxes()[0].text, "The number field of line D1 contains an error.");
+    ASSERT_NE(view->CaretLine(), nullptr);
+    EXPECT_EQ(view->CaretLine()->m_nColumn, 4);
+    EXPECT_EQ(view->CaretLine()->m_nLineNo, 3);
+    EXPECT_FALSE(view->m_bSelecting);
+    EXPECT_FALSE(doc->HasSelection());
+    EXPECT_STREQ(At(4, 1)->m_strNumberDisplay, "ERR");
+}
+
 // Entering a total line's number field from elsewhere shows its total, not its text; entering
 // it again for editing clears that.
 TEST_F(ViewCaretTest, ATotalLinesNumberFieldEnteredFromElsewhereIsNotInTextEditing)
