@@ -219,6 +219,9 @@ void CTolvaDoc::EraseSelection(CSheetLine* pGiven, int nScroll, BOOL bWritePaylo
             }
             p->m_nState &= ~LSF_FROM_CALCULATOR;
             p->m_nState |= LSF_TEXT_CHANGED;
+            // The text is the edited one now: the saved token form would bring the old one
+            // back at the next encoding.
+            p->m_strTokens.Empty();
             break;
         }
         case FIELD_COMMENT:

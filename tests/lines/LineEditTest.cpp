@@ -91,6 +91,22 @@ TEST_F(LineEditTest, DeletingARangeWritesOneTextRecord)
               "UNDO_TYPE_TEXT place(1,1,1,1,3) text'23' text'' byte(0)");
 }
 
+// Part of a formula with references deleted by selection stays deleted: no saved token form
+// brings the references back at the next encoding.
+TEST_F(LineEditTest, ADeletedReferenceStaysDeletedWhenTheTextIsEncodedAgain)
+{
+    OpenView();
+    Enter(1, 1, "", "5");
+    Enter(1, 2, "", "7");
+    CSheetLine* p = Enter(2, 1, "", "A1+A2");
+    ASSERT_TRUE(view->GoToField(p, FIELD_NUMBER, 5, TRUE, TRUE, FEM_EDIT));
+    doc->SetSelectionAnchor(p, FIELD_NUMBER, 2);
+    doc->ExtendSelection(p, FIELD_NUMBER, 5, FALSE, nullptr);
+    p->DeleteSelectionWithUndo(FIELD_NUMBER);
+    p->EncodeReferences();
+    EXPECT_EQ(std::string(p->RenderedNumberText()), "A1");
+}
+
 // Clearing the number field drops its references: the referred line forgets it and may go.
 TEST_F(LineEditTest, ClearingTheNumberFieldDropsItsReferences)
 {
