@@ -218,10 +218,13 @@ void CTolvaView::OnLButtonDown(UINT nFlags, CPoint point)
             CommitModifiedCaretField();
             pDoc->ExtendSelection(pHit, nField, nPos, TRUE, this);
             if (SelectionInsideOneField()) {
-                if (GoToField(pHit, nField, nPos, TRUE, TRUE, FEM_KEEP))
+                if (GoToField(pHit, nField, nPos, TRUE, TRUE, FEM_KEEP)) {
+                    // The caret stays active in its field: frame and bar, as for a drag.
                     PaintCaretFrame(TRUE);
-                else
+                    ShowFieldCaret();
+                } else {
                     ResetMouseStates();
+                }
             } else {
                 PaintCaretFrame(FALSE);
             }

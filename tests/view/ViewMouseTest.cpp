@@ -139,6 +139,7 @@ TEST_F(ViewMouseTest, ShiftClickExtendsFromTheCaret)
     ExpectSelection(MakeLinePos(1, 1), FIELD_NUMBER, 2, MakeLinePos(1, 1), FIELD_NUMBER, 4);
     EXPECT_EQ(view->CaretChar(), 4);
     EXPECT_TRUE(view->SelectionInsideOneField());
+    EXPECT_TRUE(view->m_bCaretOn);
 
     Click(view, InField(2, 1, FIELD_NUMBER), kLeftButton, kShift);
     DrainMessages();
