@@ -554,6 +554,8 @@ void CTolvaView::RedrawColumnHeaders(int nColumn)
     DrawColumnHeaders(dc.Get(), m_nLeftColumn, m_nLeftColumn, GetColumnX(m_nLeftColumn));
     if (nColumn > m_nLeftColumn && nColumn <= m_nLastVisibleColumn)
         DrawColumnHeaders(dc.Get(), nColumn, nColumn, GetColumnX(nColumn));
+    // The context may be shared with a paint under way: it goes back to the sheet area.
+    SelectSheetAreaClip(dc.Get());
 }
 
 void CTolvaView::ScrollFields(UINT nDirection, int nCount, BOOL bLimit, BOOL bPaint)

@@ -271,4 +271,36 @@ TEST_F(ViewScrollTest, ACaretFieldScrolledOutOfTheAreaPaintsNothingOverTheBands)
                 EXPECT_EQ(Pixel(x, y), elsewhere[i++]) << x << "," << y;
 }
 
+// Small scrolls move the pixels already drawn and paint only the uncovered strip: the picture is
+// the one a whole repaint gives.
+TEST_F(ViewScrollTest, SmallScrollsMovePixelsToTheSamePictureAsAWholeRepaint)
+{
+    FillSample();
+    OpenView(640, 400);
+    view->GoToField(At(1, 4), FIELD_COMMENT, 2, FALSE, TRUE, FEM_EDIT);
+    Repaint();
+    CRect rc;
+    view->GetClientRect(&rc);
+    auto sample = [&] {
+        std::vector<COLORREF> v;
+        for (int y = 0; y < rc.bottom; y += 2)
+            for (int x = 0; x < rc.right; x += 2)
+                v.push_back(Pixel(x, y));
+        return v;
+    };
+    struct Step {
+        UINT nDirection;
+        int nCount;
+    } steps[] = {{VK_DOWN, 3}, {VK_RIGHT, 2}, {VK_UP, 1}, {VK_LEFT, 1}};
+    for (const Step& st : steps) {
+        if (st.nDirection == VK_DOWN || st.nDirection == VK_UP)
+            view->ScrollLines(st.nDirection, st.nCount, TRUE, TRUE);
+        else
+            view->ScrollFields(st.nDirection, st.nCount, TRUE, TRUE);
+        const std::vector<COLORREF> scrolled = sample();
+        Repaint();
+        EXPECT_TRUE(scrolled == sample()) << st.nDirection << " " << st.nCount;
+    }
+}
+
 } // namespace
