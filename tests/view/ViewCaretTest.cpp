@@ -3,6 +3,7 @@
 #include <platform/keys.h>
 #include <platform/msgbox.h>
 #include <platform_testing/fake_services.h>
+#include <calculator/Calculator.h>
 #include <view/FieldEditor.h>
 
 namespace {
@@ -226,6 +227,30 @@ TEST_F(ViewCaretTest, LosingTheFocusCommitsTheFieldAndGettingItBackKeepsThePlace
     EXPECT_EQ(app->m_pFocusView, view);
     EXPECT_EQ(view->CaretLine(), a2);
     EXPECT_EQ(view->CaretField(), FIELD_NUMBER);
+}
+
+// While the focus only visits the calculator the view stays the focused one and keeps its field
+// uncommitted; coming back finds the caret where it was.
+TEST_F(ViewCaretTest, FocusVisitingTheCalculatorLeavesTheFieldUncommitted)
+{
+    CSheetLine* a2 = At(1, 2);
+    Type(a2, FIELD_NUMBER, "7");
+    CCalculator calc;
+    ASSERT_TRUE(calc.CreateEx(WS_EX_TOOLWINDOW, nullptr, "Calculator", WS_POPUP | WS_VISIBLE, CRect(700, 0, 800, 100),
+                              nullptr, 0));
+    app->m_pCalculator = &calc;
+    calc.SetFocus();
+    platform_testing::DrainMessages();
+    EXPECT_EQ(app->m_pFocusView, view);
+    ASSERT_NE(view->m_pEditor, nullptr);
+    EXPECT_TRUE(view->m_pEditor->m_bModified);
+    EXPECT_DOUBLE_EQ(At(1, 4)->m_dValue, -5); // not recalculated yet
+    view->SetFocus();
+    platform_testing::DrainMessages();
+    EXPECT_EQ(view->CaretLine(), a2);
+    EXPECT_EQ(view->CaretField(), FIELD_NUMBER);
+    app->m_pCalculator = nullptr;
+    calc.DestroyWindow();
 }
 
 } // namespace
