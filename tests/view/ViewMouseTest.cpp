@@ -351,6 +351,7 @@ TEST_F(ViewMouseTest, DraggingAFieldBorderSetsItsWidth)
     Drag(view, CPoint(x, y), CPoint(x + 30, y));
     DrainMessages();
     EXPECT_EQ(pColumn->m_nWidth[FIELD_NUMBER], nOld + 30);
+    EXPECT_EQ(BorderX(1, FIELD_NUMBER), x + 30) << "the border lands where the drag line was";
     EXPECT_EQ(pColumn->m_nFixedWidth[FIELD_NUMBER], nOld + 30);
     EXPECT_EQ(pColumn->m_nSetWidth[FIELD_NUMBER], nOld + 30);
     EXPECT_EQ(pColumn->m_nSetDpi[FIELD_NUMBER], SHORT(doc->m_nScreenDpi));
@@ -363,6 +364,15 @@ TEST_F(ViewMouseTest, DraggingAFieldBorderSetsItsWidth)
     Drag(view, CPoint(x2, y), CPoint(x2 - 500, y));
     DrainMessages();
     EXPECT_EQ(pColumn->m_nWidth[FIELD_NUMBER], 2 * doc->m_nFieldMargin);
+
+    // Nor past the window's right edge.
+    CRect client;
+    view->GetClientRect(&client);
+    const int x3 = BorderX(1, FIELD_NUMBER);
+    const int xLeft = x3 - pColumn->m_nWidth[FIELD_NUMBER];
+    Drag(view, CPoint(x3, y), CPoint(client.right + 100, y));
+    DrainMessages();
+    EXPECT_EQ(pColumn->m_nWidth[FIELD_NUMBER], client.right - 1 - xLeft);
 }
 
 // Losing the capture in the middle of a drag ends it: the drag line is taken away, a border
