@@ -692,4 +692,35 @@ TEST_F(FieldEditorTest, HomeEndAndShiftDownMoveAndSelect)
     EXPECT_EQ(CaretLineNo(), 5);
 }
 
+// What is typed shows at once: the number field's pixels change with every character, and the
+// text grows leftwards from the field's right edge.
+TEST_F(FieldEditorTest, TypedTextIsPaintedInTheField)
+{
+    Place(1, 2, FIELD_NUMBER);
+    Repaint();
+    auto inked = [this]() {
+        CRect rect;
+        view->GetViewFieldRect(view->CaretLine(), FIELD_NUMBER, rect);
+        int nDark = 0, nLeftmost = rect.right;
+        // Inside the caret frame.
+        for (int y = rect.top + 3; y < rect.bottom - 3; ++y)
+            for (int x = rect.left + 3; x < rect.right - 3; ++x)
+                if ((SheetPixel(x, y) & 0xFF) < 0x80) {
+                    ++nDark;
+                    nLeftmost = std::min(nLeftmost, x);
+                }
+        return std::pair<int, int>(nDark, nLeftmost);
+    };
+    const auto empty = inked();
+    Type("8");
+    platform_testing::DrainMessages();
+    const auto one = inked();
+    Type("8");
+    platform_testing::DrainMessages();
+    const auto two = inked();
+    EXPECT_GT(one.first, empty.first);
+    EXPECT_GT(two.first, one.first);
+    EXPECT_LT(two.second, one.second);
+}
+
 } // namespace
