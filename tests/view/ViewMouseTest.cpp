@@ -126,6 +126,19 @@ TEST_F(ViewMouseTest, DraggingSelectsCharactersAndPastTheTextsEndTheWholeLine)
     EXPECT_TRUE(doc->HasSelection());
     EXPECT_FALSE(view->m_bSelecting);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
+
+    // Before the start of the first field's text: A2's operator "+" stands right-aligned.
+    CRect rcOp = FieldRect(1, 2, FIELD_OPERATOR);
+    const int y2 = Client(0, (rcOp.top + rcOp.bottom) / 2).y;
+    const int xOpEnd = Client(rcOp.right - doc->m_nFieldMargin, 0).x;
+    const int xOpStart = xOpEnd - At(1, 2)->GetStringWidth(&dc, FIELD_OPERATOR, "+", 1);
+    ASSERT_GT(xOpStart - doc->m_nFieldMargin, Client(rcOp.left, 0).x);
+    MouseDown(view, CPoint(xOpEnd, y2));
+    MouseMove(view, CPoint(xOpStart - doc->m_nFieldMargin, y2));
+    DrainMessages();
+    ExpectSelection(MakeLinePos(2, 1), FIELD_OPERATOR, 1, MakeLinePos(2, 1), FIELD_OPERATOR, -1);
+    MouseUp(view, CPoint(xOpStart - doc->m_nFieldMargin, y2));
+    DrainMessages();
 }
 
 // Shift+click on another line makes a block and the caret stays; Shift+click in the caret's
