@@ -454,6 +454,33 @@ TEST_F(FieldEditorTest, TheCommentEditorInsertsOverwritesAndOpensLines)
     EXPECT_EQ(std::string(Find(1, 2)->m_strOp), "-");
     EXPECT_EQ(CaretLineNo(), 2);
     EXPECT_EQ(view->CaretField(), FIELD_NUMBER);
+
+    // "=" in a comment closes the tape with a total, the caret after its operator.
+    Place(1, 2, FIELD_NUMBER);
+    Type("4");
+    Place(1, 2, FIELD_COMMENT);
+    Type("=");
+    ASSERT_NE(Find(1, 3), nullptr);
+    EXPECT_TRUE(Find(1, 3)->IsResultLine());
+    EXPECT_EQ(Shown(1, 3), "1.00");
+    EXPECT_EQ(CaretLineNo(), 3);
+    EXPECT_EQ(view->CaretField(), FIELD_OPERATOR);
+    EXPECT_EQ(view->CaretChar(), 1);
+}
+
+// Left from the column right of a long comment line enters the comment where the column's
+// right edge cuts it, not at its far end.
+TEST_F(FieldEditorTest, LeftIntoALongCommentLineStopsAtItsColumnsEdge)
+{
+    CSheetLine* c = EnterCommentLine(1, 3, "a comment line long enough to run on over the next two columns");
+    Place(2, 3, FIELD_OPERATOR);
+    Key(VK_LEFT);
+    ASSERT_EQ(view->CaretLine(), c);
+    EXPECT_EQ(view->CaretField(), FIELD_COMMENT);
+    EXPECT_GT(view->CaretChar(), 0);
+    EXPECT_LT(view->CaretChar(), c->m_strComment.GetLength());
+    const int xAt = c->GetPrefixWidth(nullptr, FIELD_COMMENT, c->m_strComment, view->CaretChar());
+    EXPECT_LE(xAt, view->ColumnWidth(1));
 }
 
 // While the caret is parked no editor is current: a character for the editor that was current
