@@ -188,14 +188,14 @@ BOOL CTolvaView::ClampOutsideSheetArea(CPoint& pt) const
     if (pt.y < pDoc->m_nHeaderHeight) {
         pt.y = pDoc->m_nHeaderHeight - 2;
         bOutside = TRUE;
-    } else if (pt.y > client.bottom) {
+    } else if (pt.y >= client.bottom) {
         pt.y = client.bottom + 1;
         bOutside = TRUE;
     }
     if (pt.x < pDoc->m_nLineNumberWidth) {
         pt.x = pDoc->m_nLineNumberWidth - 2;
         bOutside = TRUE;
-    } else if (pt.x > client.right) {
+    } else if (pt.x >= client.right) {
         pt.x = client.right + 1;
         bOutside = TRUE;
     }
