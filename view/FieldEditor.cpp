@@ -321,8 +321,6 @@ void CFieldEditor::DeleteChars(UINT nKey)
         return;
     if (bDelete && m_nCaret >= nLength)
         return;
-    if (!bDelete && m_nCaret >= nLength && m_nCaret <= 0)
-        return;
     m_pView->m_bFindContinues = FALSE;
     ++pLine->m_nUseCount;
     LineRef hold(pLine);

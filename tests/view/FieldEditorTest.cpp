@@ -343,6 +343,30 @@ TEST_F(FieldEditorTest, BackspaceAndDeleteTakeOneCharacterAndNothingAtTheEnds)
     EXPECT_EQ(RecordsSince(m), expected);
 }
 
+// In overwrite mode Backspace inside the text takes the character at the caret and steps back
+// after it, never before the text's start.
+TEST_F(FieldEditorTest, OverwriteBackspaceTakesTheCharacterAtTheCaret)
+{
+    CMainFrame frame;
+    frame.m_bOverwrite = TRUE;
+    AfxGetApp()->m_pMainWnd = &frame;
+    Enter(1, 1, "", "", "abc");
+    Place(1, 1, FIELD_COMMENT, 1);
+    Mark m = LogMark();
+    Type("\b");
+    EXPECT_EQ(std::string(Find(1, 1)->m_strComment), "ac");
+    EXPECT_EQ(view->CaretChar(), 0);
+    Type("\b");
+    EXPECT_EQ(std::string(Find(1, 1)->m_strComment), "c");
+    EXPECT_EQ(view->CaretChar(), 0);
+    AfxGetApp()->m_pMainWnd = nullptr;
+    const std::vector<std::string> expected = {
+        "UNDO_TYPE_TEXT place(1,1,2,1,1) text'b' text'' byte(1)",
+        "UNDO_TYPE_TEXT place(1,1,2,0,0) text'a' text'' byte(1)",
+    };
+    EXPECT_EQ(RecordsSince(m), expected);
+}
+
 // A selected range inside the field is what typing replaces and what Delete removes.
 TEST_F(FieldEditorTest, ASelectedRangeIsReplacedOrDeleted)
 {
