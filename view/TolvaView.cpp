@@ -114,6 +114,9 @@ ViewDrawScope::ViewDrawScope(CTolvaView* pView) : m_pView(pView)
     if (!m_pDC)
         return;
     m_bTaken = TRUE;
+    // Preparing the window's DC sets the rectangle that painting covers; a paint under way
+    // keeps its own.
+    m_rectPaintKept = pView->m_rectPaint;
     pView->OnPrepareDC(m_pDC);
     pView->SelectSheetAreaClip(m_pDC);
     pView->m_pDC = m_pDC;
@@ -125,6 +128,7 @@ ViewDrawScope::~ViewDrawScope()
         return;
     m_pView->m_pDC = nullptr;
     m_pView->ReleaseDC(m_pDC);
+    m_pView->m_rectPaint = m_rectPaintKept;
 }
 
 namespace {

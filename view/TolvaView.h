@@ -320,4 +320,5 @@ private:
     CTolvaView* m_pView;
     CDC* m_pDC = nullptr;
     BOOL m_bTaken = FALSE;
+    CRect m_rectPaintKept;
 };
