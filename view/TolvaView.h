@@ -157,7 +157,11 @@ public:
     void InsertLineAtCaret(BOOL bBefore);
     void ReportFieldError(CSheetLine* pLine, int nField);
     void ShowFieldFontInFormatBar(CSheetLine* pLine, int nField);
-    void RepaintCaretMove(CSheetLine* pOldLine, int nOldField, CSheetLine* pLine, int nField);
+    // nOldTextWidth and bOldEdited: the width the old field's text needed and whether it was a
+    // number field edited as text, for the headers its text ran under.
+    void RepaintCaretMove(CSheetLine* pOldLine, int nOldField, int nOldTextWidth, BOOL bOldEdited, CSheetLine* pLine,
+                          int nField);
+    void RedrawCaretHeaders(CSheetLine* pOldLine, int nOldField, int nOldTextWidth, BOOL bOldEdited, CSheetLine* pLine);
 
     // --- keyboard, timers, mouse ---
     // Timer ids of the view window: the caret bar's blink and a drag selection's auto-scroll.

@@ -19,6 +19,7 @@
 #include <view/FieldEditor.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -104,6 +105,10 @@ BOOL CTolvaView::GoToField(CSheetLine* pLine, int nField, int nPos, BOOL bScroll
         return TRUE; // nothing to keep before the first placement
     HeldFlag inGoTo(m_bInGoToField);
     BOOL bResult = TRUE;
+    // The bar leaves its old place before the fields under it are repainted; showing the caret
+    // puts it at the new one.
+    if (m_bCaretOn)
+        HideFieldCaret();
     pDoc->m_nTapeError = 0;
     std::unique_ptr<ViewDrawScope> dc;
     if (m_hWnd)
@@ -115,6 +120,8 @@ BOOL CTolvaView::GoToField(CSheetLine* pLine, int nField, int nPos, BOOL bScroll
         m_bCaretDrawn = FALSE;
 
     const int nOldField = pOld ? pOld->m_nField : -1;
+    const int nOldTextWidth = pOld ? pOld->m_nTextWidth : 0;
+    const BOOL bOldEdited = pOld && nOldField == FIELD_NUMBER && m_nEntryMode == FEM_EDIT;
     if (pOld) {
         if (!pLine)
             pLine = pOldLine;
@@ -237,7 +244,7 @@ BOOL CTolvaView::GoToField(CSheetLine* pLine, int nField, int nPos, BOOL bScroll
     }
 
     if (m_hWnd) {
-        RepaintCaretMove(pOldLine, nOldField, pLine, nField);
+        RepaintCaretMove(pOldLine, nOldField, nOldTextWidth, bOldEdited, pLine, nField);
     }
 
     // The old line's use goes back through its column.
@@ -325,19 +332,67 @@ void CTolvaView::ShowFieldFontInFormatBar(CSheetLine* pLine, int nField)
     cur.m_nDefaultFont = pLine->m_nFont[nField] == 0;
 }
 
-void CTolvaView::RepaintCaretMove(CSheetLine* pOldLine, int nOldField, CSheetLine* pLine, int nField)
+void CTolvaView::RedrawCaretHeaders(CSheetLine* pOldLine, int nOldField, int nOldTextWidth, BOOL bOldEdited,
+                                    CSheetLine* pLine)
+{
+    CTolvaDoc* pDoc = GetSheet();
+    CDC* pDC = m_pDC;
+    if (!pDC)
+        return;
+    // Column headers mark the caret's column and field: the old column's header goes back to
+    // plain (with those its edited number or comment line ran under), the target's is marked.
+    const int nTarget = pLine->m_nColumn;
+    int nFirst = nTarget, nLast = nTarget;
+    if (pOldLine) {
+        const BOOL bCommentAtTop = pOldLine->IsCommentLine() && pOldLine->m_nLineNo == m_nTopLine && pOldLine != pLine;
+        if (pOldLine->m_nColumn != nTarget || bCommentAtTop || bOldEdited) {
+            int nOldLast = pOldLine->m_nColumn;
+            int xEnd = 0;
+            if (bOldEdited && nOldField == FIELD_NUMBER)
+                xEnd = GetFieldLeft(pOldLine, FIELD_NUMBER) + nOldTextWidth;
+            else if (pOldLine->IsCommentLine()) {
+                SHORT nNeeded = 0, nSpan = 0;
+                MeasureCommentSpan(pOldLine, nNeeded, nSpan);
+                xEnd = GetColumnX(pOldLine->m_nColumn) + nSpan;
+            }
+            while (nOldLast < SHEET_COLUMNS && GetColumnX(nOldLast + 1) < xEnd)
+                ++nOldLast;
+            nFirst = std::min<int>(nFirst, pOldLine->m_nColumn);
+            nLast = std::max(nLast, nOldLast);
+            if (nTarget < pOldLine->m_nColumn || nTarget > nOldLast) {
+                // Two runs: draw the old one here, the target's below.
+                int a = std::max<int>(pOldLine->m_nColumn, m_nLeftColumn), b = std::min<int>(nOldLast, m_nLastVisibleColumn);
+                if (a <= b)
+                    DrawColumnHeaders(pDC, a, b, GetColumnX(a));
+                nFirst = nLast = nTarget;
+            }
+        }
+    }
+    nFirst = std::max<int>(nFirst, m_nLeftColumn);
+    nLast = std::min<int>(nLast, m_nLastVisibleColumn);
+    if (nFirst <= nLast)
+        DrawColumnHeaders(pDC, nFirst, nLast, GetColumnX(nFirst));
+    // The line-number band marks the caret's line.
+    const int nOldLine = pOldLine ? pOldLine->m_nLineNo : 0;
+    if (nOldLine && nOldLine != pLine->m_nLineNo && nOldLine >= m_nTopLine && nOldLine <= m_nLastVisibleLine)
+        DrawLineHeaders(pDC, nOldLine, nOldLine, GetLineTop(nOldLine), INT_MAX);
+    if (pLine->m_nLineNo >= m_nTopLine && pLine->m_nLineNo <= m_nLastVisibleLine)
+        DrawLineHeaders(pDC, pLine->m_nLineNo, pLine->m_nLineNo, GetLineTop(pLine->m_nLineNo), INT_MAX);
+    SelectSheetAreaClip(pDC);
+    (void)pDoc;
+}
+
+void CTolvaView::RepaintCaretMove(CSheetLine* pOldLine, int nOldField, int nOldTextWidth, BOOL bOldEdited,
+                                  CSheetLine* pLine, int nField)
 {
     CTolvaDoc* pDoc = GetSheet();
     CRect rcClient;
     GetClientRect(&rcClient);
     m_rectPaint = rcClient;
-    // The headers mark the caret's column, field and line.
-    RepaintColumnHeaders();
-    RepaintLineHeaders();
-
     CDC* pDC = m_pDC;
     if (!pDC)
         return;
+    RedrawCaretHeaders(pOldLine, nOldField, nOldTextWidth, bOldEdited, pLine);
     if (pOldLine && pOldLine->m_nLineNo != pLine->m_nLineNo && pOldLine->m_nLineNo >= m_nTopLine) {
         CRect rc;
         GetViewFieldRect(pOldLine, pOldLine->FirstField(), rc);

@@ -27,11 +27,10 @@ int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
 void MoveOrInvalidate(CTolvaView* pView, int dx, int dy, const CRect& rcScroll, int nArea, BOOL bEraseStrip)
 {
     if (std::abs(dx + dy) * 3 < nArea * 2) {
-        CRect rcClient;
-        pView->GetClientRect(&rcClient);
+        // The moved pixels stay inside the scrolled part: the bands beside it keep theirs.
         CDC* pDC = pView->GetDC();
         CRect rcUpdate;
-        pDC->ScrollDC(dx, dy, &rcScroll, &rcClient, nullptr, &rcUpdate);
+        pDC->ScrollDC(dx, dy, &rcScroll, &rcScroll, nullptr, &rcUpdate);
         pView->ReleaseDC(pDC);
         pView->InvalidateRect(&rcUpdate, bEraseStrip);
     } else {

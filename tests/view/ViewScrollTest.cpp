@@ -299,7 +299,13 @@ TEST_F(ViewScrollTest, SmallScrollsMovePixelsToTheSamePictureAsAWholeRepaint)
             view->ScrollFields(st.nDirection, st.nCount, TRUE, TRUE);
         const std::vector<COLORREF> scrolled = sample();
         Repaint();
-        EXPECT_TRUE(scrolled == sample()) << st.nDirection << " " << st.nCount;
+        const std::vector<COLORREF> whole = sample();
+        std::size_t i = 0;
+        while (i < whole.size() && whole[i] == scrolled[i])
+            ++i;
+        const int nRow = (rc.right + 1) / 2;
+        EXPECT_EQ(i, whole.size()) << "after " << st.nDirection << " x" << st.nCount << ", first difference at ("
+                                   << 2 * (i % nRow) << "," << 2 * (i / nRow) << ") " << std::hex << (i < whole.size() ? whole[i] : 0) << " vs " << (i < whole.size() ? scrolled[i] : 0);
     }
 }
 
