@@ -367,6 +367,33 @@ TEST_F(FieldEditorTest, OverwriteBackspaceTakesTheCharacterAtTheCaret)
     EXPECT_EQ(RecordsSince(m), expected);
 }
 
+// Typing while a block is selected replaces only the caret field's text; the record keeps the
+// block's selection first, so that Undo selects it again.
+TEST_F(FieldEditorTest, TypingOverABlockReplacesTheCaretFieldAndKeepsTheSelection)
+{
+    Enter(1, 1, "", "12", "one");
+    Enter(1, 2, "+", "34", "two");
+    Place(1, 1, FIELD_NUMBER, 2);
+    doc->SetSelectionAnchor(Find(1, 1), FIELD_NUMBER, 0);
+    doc->ExtendSelection(Find(1, 2), FIELD_NUMBER, 0, FALSE, nullptr);
+    Mark m = LogMark();
+    Type("9");
+    EXPECT_EQ(Number(1, 1), "9");
+    EXPECT_EQ(Number(1, 2), "34");
+
+    Place(1, 1, FIELD_COMMENT, 3);
+    doc->SetSelectionAnchor(Find(1, 1), FIELD_COMMENT, 0);
+    doc->ExtendSelection(Find(1, 2), FIELD_COMMENT, 1, FALSE, nullptr);
+    Type("x");
+    EXPECT_EQ(std::string(Find(1, 1)->m_strComment), "x");
+    EXPECT_EQ(std::string(Find(1, 2)->m_strComment), "two");
+    const std::vector<std::string> expected = {
+        "UNDO_TYPE_NUMBER_OVER_LINES sel(1,1,1,0,1,2,1,0) place(1,1,1,0,2) text'12' text'9' byte(0) word(0) word(1)",
+        "UNDO_TYPE_OVER_LINES sel(1,1,2,0,1,2,2,1) place(1,1,2,0,3) text'one' text'x' byte(0)",
+    };
+    EXPECT_EQ(RecordsSince(m), expected);
+}
+
 // A selected range inside the field is what typing replaces and what Delete removes.
 TEST_F(FieldEditorTest, ASelectedRangeIsReplacedOrDeleted)
 {
@@ -444,9 +471,11 @@ TEST_F(FieldEditorTest, CalculatorInputDigitsInTheOperatorField)
     EXPECT_EQ(view->CaretField(), FIELD_NUMBER);
     EXPECT_EQ(Number(1, 1), "4");
     Place(1, 1, FIELD_OPERATOR);
+    Mark m = LogMark();
     Type("6");
     EXPECT_EQ(Number(1, 2), "6");
     EXPECT_EQ(CaretLineNo(), 2);
+    EXPECT_EQ(RecordsSince(m), std::vector<std::string>{"UNDO_LINE_CHANGE caret(1,1,0,0) caret(1,2,1,1) text'' text'6'"});
 }
 
 // The comment editor: text goes in at the caret; overwrite replaces a character but never a
