@@ -682,6 +682,16 @@ TEST_F(FieldEditorTest, ShiftRightAtTheEndSelectsTheLineAndEscShowsTheDisplay)
     EXPECT_EQ(doc->m_nSelEndChar, -1);
     doc->ClearSelection(FALSE);
 
+    // A further Shift+Right takes the block on to the next column.
+    Place(1, 1, FIELD_COMMENT, 2);
+    platform_testing::Press(view, VK_RIGHT, platform_testing::kShift);
+    platform_testing::Press(view, VK_RIGHT, platform_testing::kShift);
+    platform_testing::DrainMessages();
+    ASSERT_TRUE(doc->HasSelection());
+    EXPECT_EQ(doc->m_nSelFirstColumn, 1);
+    EXPECT_EQ(doc->m_nSelLastColumn, 2);
+    doc->ClearSelection(FALSE);
+
     Place(1, 1, FIELD_NUMBER, 1);
     Key(VK_ESCAPE);
     EXPECT_EQ(view->m_nEntryMode, FEM_DISPLAY);
