@@ -301,13 +301,20 @@ int CSheetLine::CharFromX(CDC* pDC, int x, int nCount, int nField)
     nCount = std::clamp(nCount, 0, strText.GetLength());
     if (x <= 0 || nCount == 0)
         return 0;
-    int nBefore = 0;
-    for (int i = 1; i <= nCount; ++i) {
-        int nWidth = GetPrefixWidth(pDC, nField, strText, i);
-        if (nWidth >= x)
-            // The later boundary only when x is nearer to it; a tie goes to the earlier one.
-            return (nWidth - x < x - nBefore) ? i : i - 1;
-        nBefore = nWidth;
+    // Prefix widths only grow, so the first prefix that reaches x is found by halving: a long
+    // comment is measured a few times, not once per character.
+    int lo = 1, hi = nCount;
+    if (GetPrefixWidth(pDC, nField, strText, nCount) < x)
+        return nCount;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (GetPrefixWidth(pDC, nField, strText, mid) >= x)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
-    return nCount;
+    const int nWidth = GetPrefixWidth(pDC, nField, strText, lo);
+    const int nBefore = lo > 1 ? GetPrefixWidth(pDC, nField, strText, lo - 1) : 0;
+    // The later boundary only when x is nearer to it; a tie goes to the earlier one.
+    return (nWidth - x < x - nBefore) ? lo : lo - 1;
 }
