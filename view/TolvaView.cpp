@@ -62,6 +62,21 @@ CTolvaView::~CTolvaView()
     }
 }
 
+void CTolvaView::OnDestroy()
+{
+    // The caret's line is given back with its use, so that an empty line the caret stood on is
+    // freed instead of being kept (and saved) by a view that has gone.
+    if (GetSheet())
+        SaveCaret();
+    if (CTolvaApp* pApp = TolvaApp()) {
+        if (pApp->m_pFocusView == this)
+            pApp->m_pFocusView = nullptr;
+        if (pApp->m_pActiveView == this)
+            pApp->m_pActiveView = nullptr;
+    }
+    CView::OnDestroy();
+}
+
 CTolvaDoc* CTolvaView::GetSheet() const { return dynamic_cast<CTolvaDoc*>(GetDocument()); }
 
 BOOL CTolvaView::PreCreateWindow(CREATESTRUCT& cs) { return CView::PreCreateWindow(cs); }

@@ -29,6 +29,7 @@ public:
     // ---- window and drawing ----------------------------------------------------------------------
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
     void OnCancelEditSrvr();
     void OnDraw(CDC* pDC) override;
     void DrawLines(CDC* pDC, int nFirstLine, int nLastLine, int y, int nFirstColumn, int nLastColumn, int x,

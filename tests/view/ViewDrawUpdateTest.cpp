@@ -150,3 +150,18 @@ TEST_F(ViewDrawUpdateTest, ALineInsertedAboveMovesTheLinesBelowOnScreen)
 }
 
 } // namespace
+
+namespace {
+TEST_F(ViewTest, AClosedViewGivesBackTheLineItsCaretHeld)
+{
+    ASSERT_EQ(doc->LinesInUse(), 0);
+    OpenView(400, 200);
+    ASSERT_NE(view->CaretLine(), nullptr);
+    EXPECT_EQ(doc->LinesInUse(), 1);
+    frames.back()->DestroyWindow();
+    frames.clear();
+    view = nullptr;
+    platform_testing::DrainMessages();
+    EXPECT_EQ(doc->LinesInUse(), 0);
+}
+} // namespace
