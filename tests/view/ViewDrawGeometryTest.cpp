@@ -146,3 +146,50 @@ TEST_F(ViewDrawGeometryTest, EnsureVisibleBringsALineBelowTheViewUpAsTheLastFull
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewDrawGeometryTest, TheFieldBeingTypedIntoTakesTheWidthItsTextNeeds)
+{
+    Enter(1, 1, "", "1");
+    Enter(2, 1, "", "2");
+    OpenView(800, 200);
+    CSheetLine* pLine = At(1, 1);
+    const int nColumnWidth = doc->FindColumn(1)->m_nWidth[FIELD_NUMBER];
+    view->GoToField(pLine, FIELD_NUMBER, 0, FALSE, TRUE, FEM_EDIT);
+    // Typed text, not yet committed: the column keeps its width, the edited field grows.
+    pLine->m_strNumber = "1234567890123456789";
+    const int nNeeded = pLine->GetTextWidth(nullptr, FIELD_NUMBER, FALSE) + 2 * doc->m_nFieldMargin;
+    ASSERT_GT(nNeeded, nColumnWidth);
+    EXPECT_EQ(view->GetFieldExtent(pLine, FIELD_NUMBER, TRUE), nNeeded);
+    EXPECT_EQ(view->GetFieldExtent(pLine, FIELD_NUMBER, FALSE), nColumnWidth);
+    // Another line's field keeps the column's width.
+    EXPECT_EQ(view->GetFieldExtent(At(1, 2), FIELD_NUMBER, TRUE), nColumnWidth);
+}
+
+TEST_F(ViewDrawGeometryTest, ALineDrawsItselfOnAnyDeviceForPrintingAndPictures)
+{
+    CSheetLine* pTotal = nullptr;
+    Enter(1, 1, "", "12");
+    pTotal = Enter(1, 2, "=", "");
+    CDC mem;
+    ASSERT_TRUE(mem.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&mem, 400, 60));
+    CBitmap* pOld = mem.SelectObject(&bitmap);
+    mem.PatBlt(0, 0, 400, 60, WHITENESS);
+    pTotal->DrawOnDC(&mem, 10, 0, doc->GetLineHeight(2));
+    CRect number;
+    pTotal->GetFieldRect(&mem, FIELD_NUMBER, number, 0, 10);
+    int nInk = 0, nRule = 0;
+    for (int y = number.top + 2; y < number.bottom; ++y)
+        for (int x = number.left; x < number.right; ++x)
+            nInk += mem.GetPixel(x, y) == 0;
+    for (int x = number.left; x < number.right - doc->m_nFieldMargin; ++x)
+        nRule += mem.GetPixel(x, number.top) == 0;
+    mem.SelectObject(pOld);
+    EXPECT_GT(nInk, 0);                                            // "12.00"
+    EXPECT_EQ(nRule, number.Width() - doc->m_nFieldMargin);        // the total's rule
+}
+
+} // namespace
