@@ -393,11 +393,22 @@ void CTolvaView::RepaintCaretMove(CSheetLine* pOldLine, int nOldField, int nOldT
     if (!pDC)
         return;
     RedrawCaretHeaders(pOldLine, nOldField, nOldTextWidth, bOldEdited, pLine);
-    if (pOldLine && pOldLine->m_nLineNo != pLine->m_nLineNo && pOldLine->m_nLineNo >= m_nTopLine) {
+    // Rows outside the clip (a paint of a strip elsewhere, a row scrolled away) show no change:
+    // their texts are not measured and drawn for nothing.
+    CRect rcClipBox;
+    pDC->GetClipBox(&rcClipBox);
+    auto rowInClip = [&](const CSheetLine* p) {
+        const int y = GetLineTop(p->m_nLineNo);
+        return y < rcClipBox.bottom && y + pDoc->GetLineHeight(p->m_nLineNo) > rcClipBox.top;
+    };
+    if (pOldLine && pOldLine->m_nLineNo != pLine->m_nLineNo && pOldLine->m_nLineNo >= m_nTopLine
+        && rowInClip(pOldLine)) {
         CRect rc;
         GetViewFieldRect(pOldLine, pOldLine->FirstField(), rc);
         RepaintRowFrom(pOldLine, pOldLine->FirstField(), rc);
     }
+    if (!rowInClip(pLine))
+        return;
     CSheetLine* pFrom = pLine;
     if (pOldLine && pOldLine->m_nLineNo == pLine->m_nLineNo && pOldLine->m_nColumn < pLine->m_nColumn)
         pFrom = pOldLine;
