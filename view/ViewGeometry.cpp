@@ -135,9 +135,12 @@ int CTolvaView::GetFieldExtent(CSheetLine* pLine, int nField, BOOL bConsiderCare
         return bCommentLine ? runOn(nNeeded, FALSE) : nNeeded;
     }
 
+    // Automatic widths fit every display: only fixed widths and comment lines need a measure.
+    if (!bCommentLine && pDoc->m_bAutoFitFields && !(pColumn && pColumn->m_nFixedWidth[nField]))
+        return nWidth;
     const SHORT nDisplay = pLine->GetTextWidth(nullptr, nField, TRUE);
     if (!bCommentLine) {
-        if ((pDoc->m_bAutoFitFields && !(pColumn && pColumn->m_nFixedWidth[nField])) || nDisplay == 0)
+        if (nDisplay == 0)
             return nWidth;
         if (nDisplay + nMargins > nWidth) {
             static constexpr DWORD kClip[FIELD_COUNT] = {LSF_CLIP_OPERATOR, LSF_CLIP_NUMBER, LSF_CLIP_COMMENT};
