@@ -91,7 +91,7 @@ TEST_F(LineEditTest, DeletingARangeWritesOneTextRecord)
               "UNDO_TYPE_TEXT place(1,1,1,1,3) text'23' text'' byte(0)");
 }
 
-// Part of a formula with references deleted by selection stays deleted: no saved token form
+// References deleted from a formula by selection stay deleted: no saved token form
 // brings the references back at the next encoding.
 TEST_F(LineEditTest, ADeletedReferenceStaysDeletedWhenTheTextIsEncodedAgain)
 {
