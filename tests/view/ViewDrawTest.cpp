@@ -267,3 +267,40 @@ TEST_F(ViewDrawTest, ZoomScalesTheLayoutAndChecksItsItem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewDrawTest, HeadersMarkTheCaretsFieldAndLineSunkenAndAFixedWidthInBlue)
+{
+    FillSample();
+    CSheetColumn* pB = doc->GetColumn(2);
+    pB->m_nFixedWidth[FIELD_COMMENT] = pB->m_nWidth[FIELD_COMMENT];
+    OpenView(700, 300);
+    GoTo(At(1, 3), FIELD_NUMBER);
+    Repaint();
+    const CSheetColumn* pA = doc->FindColumn(1);
+    const int yTitle = doc->m_nHeaderLetterHeight;
+    auto cellTopLeft = [&](int nColumn, const CSheetColumn* pColumn, int nField) {
+        const int x = view->GetColumnX(nColumn) + pColumn->m_xFieldLeft[nField] + 1;
+        return Pixel(view->SheetToClient(CPoint(x, 0)).x, yTitle);
+    };
+    EXPECT_EQ(cellTopLeft(1, pA, FIELD_NUMBER), kDarkGrey);   // the caret's field: sunken
+    EXPECT_EQ(cellTopLeft(1, pA, FIELD_OPERATOR), kWhite);    // the others raised
+    EXPECT_EQ(cellTopLeft(1, pA, FIELD_COMMENT), kWhite);
+
+    // The caret's line number is sunken, the others raised.
+    const int yLine3 = Client(0, view->GetLineTop(3)).y + 1, yLine2 = Client(0, view->GetLineTop(2)).y + 1;
+    EXPECT_EQ(Pixel(3, yLine3), kDarkGrey);
+    EXPECT_EQ(Pixel(3, yLine2), kWhite);
+
+    // B's comment has a fixed width: a 3 x 3 blue mark near its title cell's bottom right.
+    const int xRight = Client(view->GetColumnX(2) + pB->m_xFieldRight[FIELD_COMMENT] + 1, 0).x;
+    const int yBottom = doc->m_nHeaderHeight - 1;
+    int nMark = 0;
+    for (int y = yBottom - 8; y < yBottom; ++y)
+        for (int x = xRight - 8; x < xRight; ++x)
+            nMark += Pixel(x, y) == 0xFF0000;
+    EXPECT_EQ(nMark, 9);
+}
+
+} // namespace
