@@ -69,6 +69,19 @@ TEST_F(ViewCaretTest, GoToFieldMovesAcrossFieldsLinesAndColumnsAndClampsThePosit
     EXPECT_EQ(view->m_pEditor->m_nCaretOffset, rc.Width() - doc->m_nFieldMargin); // at the end of "100"
     EXPECT_GT(view->m_sizeCaret.cy, 0);
 
+    // A field the column does not show: GoToField takes the line's default field, a refresh
+    // the column's last shown field.
+    CSheetColumn* b = doc->GetColumn(2);
+    b->SetDisplayOrder(FDO_NUM_COM);
+    ASSERT_TRUE(view->GoToField(b1, FIELD_OPERATOR, 0, FALSE, TRUE, FEM_KEEP));
+    EXPECT_EQ(view->CaretField(), FIELD_NUMBER);
+    b->SetDisplayOrder(FDO_OP_NUM_COM);
+    view->GoToField(b1, FIELD_OPERATOR, 0, FALSE, TRUE, FEM_KEEP);
+    b->SetDisplayOrder(FDO_NUM_COM);
+    view->RefreshCaretField(TRUE, FEM_KEEP);
+    EXPECT_EQ(view->CaretField(), FIELD_COMMENT);
+    b->SetDisplayOrder(FDO_OP_NUM_COM);
+
     // A comment line shows only its comment: any field there is its comment.
     CSheetLine* c7 = At(3, 7);
     ASSERT_TRUE(view->GoToField(c7, FIELD_NUMBER, 2, FALSE, TRUE, FEM_KEEP));
