@@ -555,10 +555,21 @@ void CTolvaDoc::ApplyFontToSelection(CSheetLine* pLine, CFontChange change, BOOL
     }
     // When no field could take the font (none of them shown), the look-up holds nothing.
     FreeUnusedScreenFont(nFresh);
-    (void)nLowestChangedRow;
-    (void)nHighestChangedRow;
-    if (bAnyChange)
+    if (bAnyChange) {
         SetModifiedFlag(TRUE);
+        // Every view shows the new fonts at once; taller or shorter rows change what it shows.
+        POSITION pos = GetFirstViewPosition();
+        while (pos) {
+            auto* pView = dynamic_cast<CTolvaView*>(GetNextView(pos));
+            if (!pView || !pView->GetSafeHwnd())
+                continue;
+            if (nLowestChangedRow != 0 && nHighestChangedRow >= pView->m_nTopLine
+                && nLowestChangedRow <= pView->m_nLastVisibleLine)
+                pView->ComputeVisibleExtent();
+            pView->Invalidate(FALSE);
+            pView->UpdateWindow();
+        }
+    }
     if (bBlock)
         UpdateFormatToolbar();
 }
