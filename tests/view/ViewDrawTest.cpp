@@ -304,3 +304,33 @@ TEST_F(ViewDrawTest, HeadersMarkTheCaretsFieldAndLineSunkenAndAFixedWidthInBlue)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewDrawTest, ACharacterRangeInOneFieldPaintsOnlyItsRunWhiteOnBlack)
+{
+    FillSample();
+    OpenView(700, 300);
+    GoTo(At(1, 1), FIELD_COMMENT);
+    doc->SetSelectionAnchor(At(1, 1), FIELD_COMMENT, 1);
+    doc->ExtendSelection(At(1, 1), FIELD_COMMENT, 3, FALSE, nullptr);
+    Repaint();
+    CSheetLine* pLine = At(1, 1);
+    CRect rc;
+    view->GetViewFieldRect(pLine, FIELD_COMMENT, rc);
+    // "first": the run "ir" starts after "f", at the text's start plus the margin.
+    const int x0 = rc.left + doc->m_nFieldMargin + 1 + pLine->GetPrefixWidth(nullptr, FIELD_COMMENT, "first", 1);
+    const int x1 = rc.left + doc->m_nFieldMargin + 1 + pLine->GetPrefixWidth(nullptr, FIELD_COMMENT, "first", 3);
+    const int yMid = Client(0, (rc.top + rc.bottom) / 2).y;
+    int nBlack = 0, nWhite = 0;
+    for (int x = x0; x < x1; ++x)
+        nBlack += Pixel(Client(x, 0).x, yMid + 5) == kBlack; // below the letters: the run's cell
+    for (int x = x1 + 2; x < rc.right - 3; ++x)
+        nWhite += Pixel(Client(x, 0).x, yMid + 5) == kWhite;
+    EXPECT_EQ(nBlack, x1 - x0);
+    EXPECT_EQ(nWhite, rc.right - 3 - x1 - 2);
+    // The strip of the column is not filled black: the range is not a block.
+    EXPECT_EQ(Pixel(Client(rc.left + 3, 0).x, Client(0, view->GetLineTop(2) + 4).y), kWhite);
+}
+
+} // namespace
