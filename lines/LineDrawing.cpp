@@ -623,7 +623,10 @@ BOOL ShiftViewsForWidth(CSheetLine* pLine, int nField, int nOldRight, int d)
                 if (d > 0)
                     pView->InvalidateRect(CRect(std::max(xEdge - 1, xBand), 0, xEdge + d + 1, client.bottom), FALSE);
                 pLine->RepaintInView(pView, nField);
-                pView->RepaintColumnHeaders();
+                // Only this column's header changed; those right of it moved with the pixels.
+                ViewDrawScope dc(pView);
+                if (dc.Get())
+                    pView->DrawColumnHeaders(dc.Get(), m_nColumn, m_nColumn, pView->GetColumnX(m_nColumn));
             } else {
                 pView->Invalidate(FALSE);
             }

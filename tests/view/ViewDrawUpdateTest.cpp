@@ -64,7 +64,17 @@ TEST_F(ViewDrawUpdateTest, AWiderNumberShiftsTheColumnsRightOfItInEveryView)
         // The old place of B's left edge now lies inside A's wider number field: white.
         const int xOld = Client(nOldX + 2, 0, v).x;
         EXPECT_EQ(Pixel(xOld, rc.top + 3, v), kWhite);
+        // The header band as shifted and redrawn equals the band of a whole repaint.
+        std::vector<COLORREF> band;
+        for (int y = 0; y < doc->m_nHeaderHeight; ++y)
+            for (int x = 0; x < 700; ++x)
+                band.push_back(Pixel(x, y, v));
         Repaint(v);
+        std::size_t i = 0, nDiffer = 0;
+        for (int y = 0; y < doc->m_nHeaderHeight; ++y)
+            for (int x = 0; x < 700; ++x)
+                nDiffer += band[i++] != Pixel(x, y, v);
+        EXPECT_EQ(nDiffer, 0u);
         EXPECT_GT(xShifted, Client(nOldX, 0, v).x + d);
         EXPECT_EQ(xShifted, FirstInkX(v, rc.left + 2, rc.right, rc.top + 2, rc.bottom - 1));
     }
