@@ -334,3 +334,47 @@ TEST_F(ViewDrawTest, ACharacterRangeInOneFieldPaintsOnlyItsRunWhiteOnBlack)
 }
 
 } // namespace
+
+namespace {
+
+// A frame that counts the close commands its view sends it.
+class CountingFrame : public CFrameWnd {
+public:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == ID_FILE_CLOSE)
+            ++m_nCloses;
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+    int m_nCloses = 0;
+};
+
+TEST_F(ViewDrawTest, AnAbandonedLoadPaintsNothingAndAsksItsFrameToCloseOnce)
+{
+    CCreateContext ctx;
+    ctx.m_pNewViewClass = RUNTIME_CLASS(CTolvaView);
+    ctx.m_pCurrentDoc = doc.get();
+    auto* pFrame = new CountingFrame;
+    ASSERT_TRUE(pFrame->Create(nullptr, "Sheet", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr,
+                               nullptr, 0, &ctx));
+    frames.push_back(pFrame);
+    pFrame->InitialUpdateFrame(doc.get(), TRUE);
+    auto* pView = dynamic_cast<CTolvaView*>(pFrame->GetActiveView());
+    ASSERT_NE(pView, nullptr);
+    platform_testing::DrainMessages();
+    {
+        CClientDC dc(pView);
+        dc.FillSolidRect(0, 0, 300, 200, RGB(0, 255, 0));
+    }
+    doc->m_bLoadAborted = TRUE;
+    for (int i = 0; i < 3; ++i) {
+        pView->Invalidate(FALSE);
+        pView->UpdateWindow();
+    }
+    platform_testing::DrainMessages();
+    EXPECT_EQ(pFrame->m_nCloses, 1);
+    EXPECT_EQ(platform_testing::ReadPixel(pView, 50, 50), 0x00FF00u); // nothing painted
+    doc->m_bLoadAborted = FALSE;
+}
+
+} // namespace
