@@ -6,6 +6,9 @@
 #include <resources/resource.h>
 #include <shell/TolvaApp.h>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 using viewtest::ViewTest;
@@ -375,6 +378,36 @@ TEST_F(ViewDrawTest, AnAbandonedLoadPaintsNothingAndAsksItsFrameToCloseOnce)
     EXPECT_EQ(pFrame->m_nCloses, 1);
     EXPECT_EQ(platform_testing::ReadPixel(pView, 50, 50), 0x00FF00u); // nothing painted
     doc->m_bLoadAborted = FALSE;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewDrawTest, AShownFormulaStaysBlackBeforeItsRedNegativeValue)
+{
+    doc->m_numberStyle.m_nFlags |= NSF_NEG_RED;
+    CSheetLine* pLine = Enter(1, 1, "", "2-5=");
+    ASSERT_TRUE(pLine->m_nState & LSF_SHOWS_FORMULA) << pLine->m_strNumberDisplay.c_str();
+    ASSERT_TRUE(pLine->m_nState & LSF_NEGATIVE);
+    OpenView(600, 200);
+    GoTo(At(1, 5), FIELD_NUMBER);
+    Repaint();
+    const CRect rc = FieldInside(pLine, FIELD_NUMBER);
+    int xLastBlack = -1, xFirstRed = INT_MAX, nRed = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            const COLORREF c = Pixel(x, y);
+            if (c == kBlack)
+                xLastBlack = std::max(xLastBlack, x);
+            if (c == kRed) {
+                xFirstRed = std::min(xFirstRed, x);
+                ++nRed;
+            }
+        }
+    EXPECT_GT(nRed, 0);
+    EXPECT_GT(xLastBlack, rc.left);
+    EXPECT_LT(xLastBlack, xFirstRed); // "2-5=" black, then the red value
 }
 
 } // namespace
