@@ -130,7 +130,7 @@ TEST_F(ViewDrawGeometryTest, ANumberTooWideForAFixedFieldIsClippedAndShownAsStar
     EXPECT_GT(nInside, 0);
 }
 
-TEST_F(ViewDrawGeometryTest, EnsureVisibleBringsALineBelowTheViewUpAsTheLastFullLine)
+TEST_F(ViewDrawGeometryTest, EnsureVisibleBringsALineIntoTheViewFromBelowRightAndLeft)
 {
     OpenView(500, 200);
     const int h = doc->GetLineHeight(1);
@@ -143,6 +143,17 @@ TEST_F(ViewDrawGeometryTest, EnsureVisibleBringsALineBelowTheViewUpAsTheLastFull
     LineRef top(doc->GetLineAt(1, 2));
     top->EnsureVisible(view);
     EXPECT_EQ(view->m_nTopLine, 2);
+
+    // Sideways: a column past the right edge is brought in field by field until it fits; one
+    // left of the view becomes its left column.
+    LineRef right(doc->GetLineAt(8, 2));
+    right->EnsureVisible(view);
+    EXPECT_LE(view->GetColumnX(8) + view->ColumnWidth(8), view->m_nAreaWidth);
+    EXPECT_GT(view->GetColumnX(8) + view->ColumnWidth(8) + view->ColumnWidth(view->m_nLeftColumn), view->m_nAreaWidth);
+    LineRef left(doc->GetLineAt(2, 2));
+    left->EnsureVisible(view);
+    EXPECT_EQ(view->m_nLeftColumn, 2);
+    EXPECT_EQ(view->GetColumnX(2), 0);
 }
 
 } // namespace
