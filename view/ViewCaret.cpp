@@ -537,7 +537,12 @@ void CTolvaView::CommitField()
         RepaintLineHeaders();
     }
     if (m_pEditor->m_bModified) {
+        // A commit like any other: a circle this edit closes is warned of once, whatever an
+        // earlier recalculation left in the warned flag, and its dependents are read afresh.
+        pDoc->m_recalc.m_bCircularWarned = FALSE;
+        pLine->MarkDirty();
         pLine->Recalculate(nField, TRUE, TRUE);
+        pDoc->m_recalc.m_bCircularWarned = FALSE;
         pLine->UpdateDisplay(nField, TRUE);
         m_pEditor->SetModified(FALSE);
     } else if (dc) {

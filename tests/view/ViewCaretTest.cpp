@@ -6,6 +6,8 @@
 #include <calculator/Calculator.h>
 #include <view/FieldEditor.h>
 
+#include <string>
+
 namespace {
 
 using viewtest::ViewTest;
@@ -264,6 +266,62 @@ TEST_F(ViewCaretTest, FocusVisitingTheCalculatorLeavesTheFieldUncommitted)
     EXPECT_EQ(view->CaretField(), FIELD_NUMBER);
     app->m_pCalculator = nullptr;
     calc.DestroyWindow();
+}
+
+// Leaving a field that closes a circle of references warns once for that edit, not again with
+// the field's own error box; the next edit that closes it warns again, and the caret moves on.
+TEST_F(ViewCaretTest, ACommittedCircleWarnsOncePerEditAndTheCaretMovesOn)
+{
+    Enter(4, 1, "", "E1+1");
+    CSheetLine* e1 = At(5, 1);
+    Type(e1, FIELD_NUMBER, "D1+1");
+    e1->m_nState |= LSF_TEXT_CHANGED;
+    EXPECT_TRUE(view->GoToField(At(5, 3), FIELD_NUMBER, 0, FALSE, TRUE, FEM_KEEP));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(std::string(Boxes()[0].text).rfind("WARNING: You have a circular reference chain.", 0), 0u);
+    EXPECT_EQ(view->CaretLine(), At(5, 3));
+    EXPECT_FALSE(doc->m_recalc.m_bCircularWarned);
+
+    Type(At(4, 1), FIELD_NUMBER, "E1+2");
+    At(4, 1)->m_nState |= LSF_TEXT_CHANGED;
+    EXPECT_TRUE(view->GoToField(At(4, 3), FIELD_NUMBER, 0, FALSE, TRUE, FEM_KEEP));
+    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(view->CaretLine(), At(4, 3));
+}
+
+// Parking takes the caret bar away with the editor; putting the caret back shows the bar again
+// and it goes on blinking.
+TEST_F(ViewCaretTest, ParkingHidesTheCaretBarAndRestoringShowsItBlinking)
+{
+    ASSERT_TRUE(view->GoToField(At(1, 2), FIELD_NUMBER, 1, FALSE, TRUE, FEM_EDIT));
+    ASSERT_TRUE(view->m_bCaretOn);
+    view->SaveCaret();
+    EXPECT_FALSE(view->m_bCaretOn);
+    EXPECT_FALSE(view->m_bCaretDrawn);
+    view->RestoreCaret(TRUE);
+    ASSERT_EQ(view->CaretLine(), At(1, 2));
+    EXPECT_EQ(view->CaretChar(), 1);
+    EXPECT_TRUE(view->m_bCaretOn);
+    const BOOL bDrawn = view->m_bCaretDrawn;
+    platform_testing::AdvanceClock(500);
+    platform_testing::DrainMessages();
+    EXPECT_NE(view->m_bCaretDrawn, bDrawn);
+}
+
+// Giving up the field commits it as leaving it does: a circle the edit closes is warned of even
+// when an earlier operation's warning left the sheet's warned flag set, and the flag is clear after.
+TEST_F(ViewCaretTest, LosingTheFocusCommitsACircleWithItsWarning)
+{
+    Enter(4, 1, "", "E1+1");
+    CSheetLine* e1 = At(5, 1);
+    Type(e1, FIELD_NUMBER, "D1+1");
+    e1->m_nState |= LSF_TEXT_CHANGED;
+    doc->m_recalc.m_bCircularWarned = TRUE; // left by an earlier recalculation
+    FocusElsewhere();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(std::string(Boxes()[0].text).rfind("WARNING: You have a circular reference chain.", 0), 0u);
+    EXPECT_FALSE(doc->m_recalc.m_bCircularWarned);
+    EXPECT_FALSE(view->m_pEditor->m_bModified);
 }
 
 } // namespace
