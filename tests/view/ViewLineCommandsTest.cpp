@@ -127,4 +127,24 @@ TEST_F(ViewLineCommandsTest, AnInsertRefusedAtLine9999LeavesNoRecord)
     EXPECT_EQ(view->CaretLine(), At(1, 2));
 }
 
+// Insert Line Before on an empty line 9999 that only the caret holds: that line gives way, the
+// new one takes its number, the caret stands on it and the record names it.
+TEST_F(ViewLineCommandsTest, InsertLineBeforeOnTheCaretsEmptyLine9999)
+{
+    {
+        LineRef last(doc->GetLineAt(1, SHEET_LINES));
+        view->GoToField(last.get(), FIELD_NUMBER, 0, FALSE, TRUE, FEM_KEEP);
+    }
+    held.clear();
+    view->OnLineInsertBefore();
+    ASSERT_NE(view->CaretLine(), nullptr);
+    EXPECT_EQ(view->CaretLine()->m_nColumn, 1);
+    EXPECT_EQ(view->CaretLine()->m_nLineNo, SHEET_LINES);
+    EXPECT_STREQ(NumberAt(1, 3), "20");
+    const std::string rec = Last();
+    EXPECT_EQ(rec.rfind("UNDO_INSERT_LINE_BEFORE prev=", 0), 0u) << rec;
+    EXPECT_NE(rec.find("caret(1,9999,1,0) caret(1,9999,"), std::string::npos) << rec;
+    EXPECT_NE(rec.find("text'' text''"), std::string::npos) << rec;
+}
+
 } // namespace
