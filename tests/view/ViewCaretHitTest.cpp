@@ -105,4 +105,20 @@ TEST_F(ViewCaretHitTest, GoToFieldAndSelectExtendsTheSelectionToThePlace)
     EXPECT_FALSE(view->m_bCaretOn);
 }
 
+// Leaving a field that does not evaluate answers FALSE after its box: the caret still moves, but
+// the selection does not follow it.
+TEST_F(ViewCaretHitTest, GoToFieldAndSelectFromAFaultyFieldSelectsNothing)
+{
+    CSheetLine* a1 = At(1, 1);
+    view->GoToField(a1, FIELD_NUMBER, 0, FALSE, TRUE, FEM_EDIT);
+    a1->m_strNumber = "1+";
+    a1->m_nState = (a1->m_nState & ~LSF_NUMBER_BLANK) | LSF_TEXT_CHANGED;
+    view->m_pEditor->SetModified(TRUE);
+    doc->SetSelectionAnchor(a1, FIELD_NUMBER, 0);
+    EXPECT_FALSE(view->GoToFieldAndSelect(At(1, 3), FIELD_NUMBER, 0));
+    EXPECT_EQ(Fakes().boxes.m_shown.size(), 1u);
+    EXPECT_EQ(view->CaretLine(), At(1, 3));
+    EXPECT_FALSE(view->SelectionBeyondOneField());
+}
+
 } // namespace
