@@ -621,13 +621,25 @@ TEST_F(FieldEditorTest, KeysThroughTheEventPathTypeATapeAndEditAFormula)
 {
     app->m_bCalculatorInput = INPUT_MODE_CALCULATOR;
     Place(1, 1, FIELD_NUMBER);
+    const Mark m = LogMark();
     platform_testing::TypeText(view, "12+3");
     platform_testing::Press(view, VK_RETURN, platform_testing::kKeypad);
     platform_testing::DrainMessages();
     EXPECT_EQ(Number(1, 1), "12");
+    EXPECT_EQ(std::string(Find(1, 2)->m_strOp), "+");
     EXPECT_EQ(Number(1, 2), "3");
     ASSERT_NE(Find(1, 3), nullptr);
+    EXPECT_TRUE(Find(1, 3)->IsResultLine());
     EXPECT_EQ(Shown(1, 3), "15.00");
+    EXPECT_EQ(CaretLineNo(), 3);
+    const std::vector<std::string> expected = {
+        "UNDO_TYPE_NUMBER place(1,1,1,0,0) text'' text'1' byte(0) word(0) word(1)",
+        "UNDO_TYPE_NUMBER place(1,1,1,1,1) text'' text'2' byte(0) word(1) word(2)",
+        "UNDO_LINE_CHANGE caret(1,1,1,2) caret(1,2,1,0) text'+' text''",
+        "UNDO_TYPE_NUMBER place(1,2,1,0,0) text'' text'3' byte(0) word(0) word(1)",
+        "UNDO_LINE_CHANGE caret(1,2,1,1) caret(1,3,1,5) text'=' text''",
+    };
+    EXPECT_EQ(RecordsSince(m), expected);
 
     // Editor input mode: a formula typed, then edited inside with the arrows, Backspace and Delete.
     app->m_bCalculatorInput = INPUT_MODE_EDITOR;
