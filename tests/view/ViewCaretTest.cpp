@@ -324,4 +324,28 @@ TEST_F(ViewCaretTest, LosingTheFocusCommitsACircleWithItsWarning)
     EXPECT_FALSE(view->m_pEditor->m_bModified);
 }
 
+// Entering the edited field again in display form commits it in place: a good formula shows
+// its value, a faulty one its box and "ERR", and the caret stays in the field either way.
+TEST_F(ViewCaretTest, ReenteringAnEditedFieldForDisplayCommitsItInPlace)
+{
+    CSheetLine* a2 = At(1, 2);
+    Type(a2, FIELD_NUMBER, "2*4");
+    a2->m_nState |= LSF_TEXT_CHANGED;
+    EXPECT_TRUE(view->ReenterField(FEM_TOGGLE, 3));
+    EXPECT_EQ(view->m_nEntryMode, FEM_DISPLAY);
+    EXPECT_EQ(view->CaretLine(), a2);
+    EXPECT_STREQ(a2->m_strNumberDisplay, "8.00");
+    EXPECT_DOUBLE_EQ(At(1, 4)->m_dValue, 0);
+    EXPECT_FALSE(view->m_pEditor->m_bModified);
+
+    Type(a2, FIELD_NUMBER, "2*");
+    a2->m_nState |= LSF_TEXT_CHANGED;
+    EXPECT_FALSE(view->ReenterField(FEM_TOGGLE, 2));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_STREQ(Boxes()[0].text, "The number field of line A2 contains an error.");
+    EXPECT_EQ(view->CaretLine(), a2);
+    EXPECT_EQ(view->CaretField(), FIELD_NUMBER);
+    EXPECT_STREQ(a2->m_strNumberDisplay, "ERR");
+}
+
 } // namespace
