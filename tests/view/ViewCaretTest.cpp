@@ -5,8 +5,12 @@
 #include <platform_testing/fake_services.h>
 #include <calculator/Calculator.h>
 #include <view/FieldEditor.h>
+#include <resources/resource.h>
+#include <platform/message.h>
 
 #include <string>
+#include <utility>
+#include <functional>
 
 namespace {
 
@@ -346,6 +350,66 @@ TEST_F(ViewCaretTest, ReenteringAnEditedFieldForDisplayCommitsItInPlace)
     EXPECT_EQ(view->CaretLine(), a2);
     EXPECT_EQ(view->CaretField(), FIELD_NUMBER);
     EXPECT_STREQ(a2->m_strNumberDisplay, "ERR");
+}
+
+// Without an editor every input a view takes stays harmless: scroll bars, page keys, clicks,
+// double clicks, drags, the line commands and the timers all leave the view parked.
+TEST_F(ViewCaretTest, EveryHandlerOfAParkedViewLeavesItParked)
+{
+    view->GoToField(At(1, 2), FIELD_NUMBER, 0, FALSE, TRUE, FEM_EDIT);
+    view->SaveCaret();
+    const CPoint ptSheet = Client(20, 20);
+    const CPoint ptHeader(view->SheetToClient(CPoint(40, 0)).x, 3);
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"WM_VSCROLL", [&] {
+             view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0));
+             view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0));
+             view->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 1));
+         }},
+        {"WM_HSCROLL", [&] {
+             view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_PAGERIGHT, 0));
+             view->SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINELEFT, 0));
+         }},
+        {"page keys", [&] {
+             platform_testing::Press(view, VK_NEXT);
+             platform_testing::Press(view, VK_PRIOR);
+             platform_testing::Press(view, VK_HOME, platform_testing::kCtrl);
+             platform_testing::Press(view, VK_RETURN);
+             platform_testing::Press(view, VK_DELETE);
+         }},
+        {"clicks", [&] {
+             platform_testing::Click(view, ptSheet);
+             platform_testing::Click(view, ptSheet, platform_testing::kLeftButton, platform_testing::kShift);
+             platform_testing::DoubleClick(view, ptSheet);
+             platform_testing::Click(view, ptHeader);
+         }},
+        {"drag", [&] { platform_testing::Drag(view, ptSheet, Client(300, 200)); }},
+        {"line commands", [&] {
+             view->SendMessage(WM_COMMAND, ID_EDIT_DELETE_LINE);
+             view->SendMessage(WM_COMMAND, ID_LINE_INSERT_AFTER);
+             view->SendMessage(WM_COMMAND, ID_LINE_INSERT_BEFORE);
+         }},
+        {"timers", [&] {
+             view->SendMessage(WM_TIMER, CTolvaView::IDT_CARET_BLINK);
+             view->SendMessage(WM_TIMER, CTolvaView::IDT_DRAG_SCROLL);
+             platform_testing::AdvanceClock(1200);
+         }},
+        {"refresh and paint", [&] {
+             view->RefreshCaretField(TRUE, FEM_TOGGLE);
+             view->ReenterField(FEM_TOGGLE, 0);
+             Repaint();
+         }},
+    };
+    for (const auto& [pszName, action] : actions) {
+        action();
+        platform_testing::DrainMessages();
+        EXPECT_TRUE(view->m_bParked) << pszName;
+        EXPECT_EQ(view->m_pEditor, nullptr) << pszName;
+        EXPECT_FALSE(view->m_bCaretOn) << pszName;
+    }
+    view->RestoreCaret(TRUE);
+    EXPECT_EQ(view->CaretField(), FIELD_NUMBER);
+    EXPECT_EQ(view->CaretLine()->m_nColumn, 1);
 }
 
 } // namespace
