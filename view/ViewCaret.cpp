@@ -573,8 +573,9 @@ void CTolvaView::RepaintOverflow(CSheetLine* pLine, int nField, int nWidth, int 
         int nNext = pAt->NextField(this, pNext, nAt);
         if (nNext < 0)
             break;
-        if (pNext != pAt)
-            hold.Reset(pNext);
+        // Every step hands out a use, also a step within the same line: the walk keeps only
+        // the latest.
+        hold.Reset(pNext);
         pAt = pNext;
         nAt = nNext;
         CRect rc;

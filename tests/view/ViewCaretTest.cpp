@@ -412,4 +412,16 @@ TEST_F(ViewCaretTest, EveryHandlerOfAParkedViewLeavesItParked)
     EXPECT_EQ(view->CaretLine()->m_nColumn, 1);
 }
 
+// Repainting the fields a text overflowed into walks the line's own fields before the next
+// columns' lines, and gives back every use the walk took.
+TEST_F(ViewCaretTest, RepaintingAnOverflowKeepsTheUseCountsOfTheLinesItWalks)
+{
+    CSheetLine* a2 = At(1, 2);
+    CSheetLine* b2 = At(2, 2);
+    const int nA2 = a2->m_nUseCount, nB2 = b2->m_nUseCount;
+    view->RepaintOverflow(a2, FIELD_OPERATOR, 1, 10000);
+    EXPECT_EQ(a2->m_nUseCount, nA2);
+    EXPECT_EQ(b2->m_nUseCount, nB2);
+}
+
 } // namespace
