@@ -44,6 +44,9 @@ void CCalculator::DrawCaptionBar(CDC*) {}
 
 void CCalculator::UpdateKeyStates() {}
 
+// The display shows the caret's line once the calculator draws its face.
+void CCalculator::DrawDisplay(CSheetLine*, BOOL) {}
+
 void CCalculator::AlignSheet()
 {
     CMainFrame* pFrame = MainFrame();

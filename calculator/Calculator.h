@@ -12,6 +12,9 @@ constexpr int CALCULATOR_SIZE_SMALL = 1;
 constexpr int CALCULATOR_MODE_STANDARD = 0;
 constexpr int CALCULATOR_MODE_SCIENTIFIC = 1;
 
+class CDC;
+class CSheetLine;
+
 class CCalculator : public CWnd {
 public:
     CCalculator();
@@ -30,6 +33,11 @@ public:
     virtual void UpdateKeyStates();
     // Places the main window directly above the calculator and as wide as it.
     virtual void AlignSheet();
+    // Shows a sheet line (the caret's) in the display.
+    void DrawDisplay(CSheetLine* pLine, BOOL bRecalculate = FALSE);
+
+    // Set while the display is drawn and while the calculator moves the sheet's caret.
+    BOOL m_bInDisplayUpdate = FALSE;
 
     int m_nColor = 0;
     int m_nSize = CALCULATOR_SIZE_LARGE;

@@ -237,6 +237,31 @@ void CSheetColumn::ReleaseLine(CSheetLine* pLine)
 
 // ---- inserting lines ---------------------------------------------------------------------------------
 
+namespace {
+// A caret on an empty line 9999 goes one line up, to what lies one pixel above its field at its
+// x, so that the line loses its last use and the column can take a new line.
+void MoveCaretOffLastLine(CTolvaView* pView)
+{
+    CSheetLine* pCaret = pView->CaretLine();
+    const int nField = pView->CaretField();
+    CSheetLine* pHit = nullptr;
+    int nHitField = 0, nPos = 0;
+    const CPoint pt = pView->SheetToClient(CPoint(pView->m_ptCaret.x, pView->m_ptField.y - 1));
+    if (pView->HitTestField(pt, pHit, nHitField, nPos) && pHit && pHit->m_nColumn == pCaret->m_nColumn
+        && pHit->m_nLineNo == SHEET_LINES - 1) {
+        LineRef hit(pHit);
+        pView->GoToField(pHit, nHitField, nPos, FALSE, TRUE, FEM_KEEP);
+        return;
+    }
+    if (pHit)
+        pCaret->m_pDoc->ReleaseLine(pHit);
+    // Without a laid-out window the line above is taken directly.
+    LineRef above(pCaret->m_pDoc->GetLineAt(pCaret->m_nColumn, SHEET_LINES - 1));
+    if (above)
+        pView->GoToField(above.get(), nField, 0, FALSE, TRUE, FEM_KEEP);
+}
+} // namespace
+
 CSheetLine* CSheetColumn::InsertLine(CSheetLine* pAfter, const char* pszOp, BOOL, BOOL bRepaint)
 {
     if (pAfter && pAfter->m_nLineNo >= SHEET_LINES) {
@@ -255,10 +280,8 @@ CSheetLine* CSheetColumn::InsertLine(CSheetLine* pAfter, const char* pszOp, BOOL
         POSITION pos = m_pDoc->GetFirstViewPosition();
         while (pos) {
             auto* pView = dynamic_cast<CTolvaView*>(m_pDoc->GetNextView(pos));
-            if (pView && pView->m_pCaretLine == pLast) {
-                LineRef above(GetLine(SHEET_LINES - 1));
-                pView->GoToField(above.get(), pView->m_nCaretField, 0, 0, FEM_KEEP);
-            }
+            if (pView && pView->CaretLine() == pLast)
+                MoveCaretOffLastLine(pView);
         }
         if (m_pLastLine && m_pLastLine->m_nLineNo == SHEET_LINES) {
             if (m_pLastLine->m_nUseCount == 0 && m_pLastLine->IsEmpty()) {
@@ -298,7 +321,49 @@ CSheetLine* CSheetColumn::InsertLine(CSheetLine* pAfter, const char* pszOp, BOOL
     return pLine;
 }
 
-void CSheetColumn::ShiftLineNumbers(CSheetLine* pFirst, int, int nNewNumber, int)
+namespace {
+// After lines of a column moved down, every view repaints the column from the first moved line
+// down (the whole width where row heights changed or comments run on), and a caret on a moved
+// line moves with it.
+void RepaintShiftedLines(CSheetColumn* pColumn, int nFirstNew, int nHeightFrom, int nHeightTo, int nLineHeight)
+{
+    CTolvaDoc* pDoc = pColumn->m_pDoc;
+    BOOL bComments = FALSE;
+    POSITION pos = pDoc->GetFirstViewPosition();
+    while (pos) {
+        auto* pView = dynamic_cast<CTolvaView*>(pDoc->GetNextView(pos));
+        if (!pView || !pView->GetSafeHwnd())
+            continue;
+        const BOOL bHeights = nHeightFrom > 0 && nHeightTo >= pView->m_nTopLine && nHeightFrom <= pView->m_nLastVisibleLine;
+        if (bHeights)
+            pView->ComputeVisibleExtent();
+        CSheetLine* pCaret = pView->CaretLine();
+        if (pCaret && pCaret->m_nColumn == pColumn->m_nColumn && pCaret->m_nLineNo >= nFirstNew) {
+            pView->m_ptCaret.y += nLineHeight;
+            pView->m_ptField.y += nLineHeight;
+        }
+        const int xColumn = pView->GetColumnX(pColumn->m_nColumn);
+        const int nStart = std::max<int>(nFirstNew - 1, pView->m_nTopLine);
+        if (xColumn - pView->m_nScrollX >= pView->m_nAreaWidth || nStart > pView->m_nLastVisibleLine)
+            continue;
+        for (int n = nStart; n <= pView->m_nLastVisibleLine && !bComments; ++n)
+            if (CSheetRow* pRow = pDoc->FindRow(n))
+                bComments = pRow->m_nCommentLines > 0;
+        CRect client;
+        pView->GetClientRect(&client);
+        const CPoint tl = pView->SheetToClient(CPoint(xColumn, pView->GetLineTop(nStart)));
+        const CPoint br = pView->SheetToClient(CPoint(xColumn + pView->ColumnWidth(pColumn->m_nColumn) + 1, 0));
+        CRect rc(bHeights ? 0 : std::max<int>(tl.x, pDoc->m_nLineNumberWidth), std::max<int>(tl.y, pDoc->m_nHeaderHeight),
+                 bHeights || bComments ? client.right : std::min<int>(br.x + 1, client.right), client.bottom);
+        if (rc.IsRectEmpty())
+            continue;
+        pView->InvalidateRect(rc, FALSE);
+        pView->UpdateWindow();
+    }
+}
+} // namespace
+
+void CSheetColumn::ShiftLineNumbers(CSheetLine* pFirst, int nLineHeight, int nNewNumber, int)
 {
     if (!pFirst || nNewNumber == 0)
         return;
@@ -325,9 +390,15 @@ void CSheetColumn::ShiftLineNumbers(CSheetLine* pFirst, int, int nNewNumber, int
     }
     int nFrom = d > 0 ? std::max(1, nNewNumber - 1) : nNewNumber;
     int nTo = std::min(SHEET_LINES, d > 0 ? nLastOld + d : nLastOld);
+    int nHeightFrom = 0, nHeightTo = 0;
     for (int n = nFrom; n <= nTo; ++n)
         if (CSheetRow* pRow = m_pDoc->FindRow(n))
-            pRow->RecalcHeight();
+            if (pRow->RecalcHeight()) {
+                if (!nHeightFrom)
+                    nHeightFrom = n;
+                nHeightTo = n;
+            }
+    RepaintShiftedLines(this, nNewNumber, nHeightFrom, nHeightTo, nLineHeight);
 }
 
 // ---- widths and layout -----------------------------------------------------------------------------
@@ -525,4 +596,3 @@ void CSheetColumn::Serialize(CArchive& ar)
     AutoFitFields(FALSE);
 }
 
-void CSheetColumn::DrawHeader(CTolvaView*, int, int, int, int) {}

@@ -184,9 +184,3 @@ BOOL CSheetRow::RecalcPrintHeight()
     return m_nPrintHeight != nOld;
 }
 
-void CSheetRow::CommentSpanWidth(CTolvaView*, CSheetLine*, int, int&)
-{
-    // Comment spans are measured by the view; without one nothing widens the band.
-}
-
-void CSheetRow::DrawLineNumber(CDC*, int, int, int) {}

@@ -143,6 +143,9 @@ public:
     void MoveBlockLines(int nSrcFirstColumn, int nSrcLastColumn, int nSrcFirstLine, int nSrcLastLine,
                         int nTargetColumn, int nTargetLine);
     void UpdateFormatToolbar();
+    // Delete and Backspace on a block: empties the selected lines in place (lines elsewhere
+    // keep referring to their places); with bWritePayload the block goes into the open record.
+    void DeleteBlock(BOOL bWritePayload);
 
     // ---- bookkeeping lists -------------------------------------------------------------------
     void AddRelinkEntry(CSheetLine* pLine, DWORD nKey);
@@ -262,6 +265,11 @@ public:
     WORD m_nTitleFont = 0;
     BYTE m_bPrintFontHeld[SHARED_FONT_SLOTS + 1] = {}; // printer slots that gained a use at print start
     WORD m_bGridLines = 1;
+    // Set while a view paints whole rows: the rows' fields were filled already, so lines paint
+    // their texts only.
+    BOOL m_bPaintingWholeView = FALSE;
+    // Set from the start to the end of a print job: lines take the printer's geometry.
+    BOOL m_bPrinting = FALSE;
     WORD m_nZoom = 100;
     DWORD m_nFileDpi = 0;
     DWORD m_nScreenDpi = 96;

@@ -84,6 +84,36 @@ bool CommentRunStops(CSheetRow* pRow, int nColumn)
     return false;
 }
 
+// After the sheet's metrics changed: every view takes its sheet area again and, when asked,
+// repaints and puts its caret back into its field at the new size.
+void RefreshViewsForMetrics(CTolvaDoc* pDoc, BOOL bRepaint)
+{
+    POSITION pos = pDoc->GetFirstViewPosition();
+    while (pos) {
+        auto* pView = dynamic_cast<CTolvaView*>(pDoc->GetNextView(pos));
+        if (!pView || !pView->GetSafeHwnd())
+            continue;
+        CRect client;
+        pView->GetClientRect(&client);
+        pView->m_nAreaWidth = std::max(1, int(client.Width()) - pDoc->m_nLineNumberWidth);
+        pView->m_nAreaHeight = std::max(1, int(client.Height()) - pDoc->m_nHeaderHeight);
+        pView->ComputeVisibleExtent();
+        pView->UpdateVScrollBar(TRUE);
+        if (!bRepaint)
+            continue;
+        pView->Invalidate(FALSE);
+        pView->UpdateWindow();
+        if (CSheetLine* pCaret = pView->CaretLine()) {
+            CRect rect;
+            pView->GetViewFieldRect(pCaret, pView->CaretField(), rect);
+            pView->m_ptField = rect.TopLeft();
+            if (pView->CaretField() == FIELD_NUMBER && (pCaret->m_nState & LSF_REFS_ENCODED))
+                pCaret->RenderReferences();
+            pView->GoToField(pCaret, pView->CaretField(), pView->CaretChar(), FALSE, TRUE, FEM_KEEP);
+        }
+    }
+}
+
 } // namespace
 
 // ---- free helpers ------------------------------------------------------------------------------
@@ -316,9 +346,8 @@ int CTolvaDoc::ApplyDefaultFont(WORD nSlot, BOOL bRepaint, BOOL bRefresh, BOOL b
 
         RefitGrid(this);
     }
-    // Views take their sheet area and scroll range from these metrics when they are next laid out.
-    (void)bRepaint;
-    (void)bRefresh;
+    if (bRefresh)
+        RefreshViewsForMetrics(this, bRepaint);
     return 1;
 }
 
@@ -422,12 +451,12 @@ bool NumberFieldRedrawable()
 {
     CTolvaApp* pApp = TolvaApp();
     CTolvaView* pView = pApp ? pApp->m_pFocusView : nullptr;
-    if (!pView || pView->m_bModalBox || pView->m_nCaretField < 0 || !pView->m_pCaretLine)
+    if (!pView || pView->m_bModalBox || pView->CaretField() < 0 || !pView->CaretLine())
         return true;
-    CSheetLine* pCaret = pView->m_pCaretLine;
+    CSheetLine* pCaret = pView->CaretLine();
     if (pCaret->m_nOverrides & LINE_CALC_RESULT)
         return true;
-    return pView->m_nCaretField == FIELD_NUMBER && (pCaret->m_nState & LSF_TOTAL_ENTERED);
+    return pView->CaretField() == FIELD_NUMBER && (pCaret->m_nState & LSF_TOTAL_ENTERED);
 }
 
 } // namespace
@@ -526,10 +555,21 @@ void CTolvaDoc::ApplyFontToSelection(CSheetLine* pLine, CFontChange change, BOOL
     }
     // When no field could take the font (none of them shown), the look-up holds nothing.
     FreeUnusedScreenFont(nFresh);
-    (void)nLowestChangedRow;
-    (void)nHighestChangedRow;
-    if (bAnyChange)
+    if (bAnyChange) {
         SetModifiedFlag(TRUE);
+        // Every view shows the new fonts at once; taller or shorter rows change what it shows.
+        POSITION pos = GetFirstViewPosition();
+        while (pos) {
+            auto* pView = dynamic_cast<CTolvaView*>(GetNextView(pos));
+            if (!pView || !pView->GetSafeHwnd())
+                continue;
+            if (nLowestChangedRow != 0 && nHighestChangedRow >= pView->m_nTopLine
+                && nLowestChangedRow <= pView->m_nLastVisibleLine)
+                pView->ComputeVisibleExtent();
+            pView->Invalidate(FALSE);
+            pView->UpdateWindow();
+        }
+    }
     if (bBlock)
         UpdateFormatToolbar();
 }
@@ -603,12 +643,46 @@ int CTolvaDoc::SetZoom(WORD nPercent)
 
 void CTolvaDoc::DragFieldWidth(int nColumn, int nField, int nNewWidth, int nOldWidth)
 {
-    // The views repaint from the column's edge and move their carets by the shift that
-    // CaretShiftForFieldDrag gives; a sheet with no view has nothing to redraw.
-    (void)nColumn;
-    (void)nField;
-    (void)nNewWidth;
-    (void)nOldWidth;
+    if (nField < 0 || nField >= FIELD_COUNT)
+        return;
+    const CSheetColumn* pColumn = FindColumn(nColumn);
+    POSITION pos = GetFirstViewPosition();
+    while (pos) {
+        auto* pView = dynamic_cast<CTolvaView*>(GetNextView(pos));
+        if (!pView || !pView->GetSafeHwnd())
+            continue;
+        // Everything from the column's left edge rightwards is drawn again.
+        CRect client;
+        pView->GetClientRect(&client);
+        const int xEdge = std::max<int>(ClampToShort(pView->GetColumnX(nColumn)) - pView->m_nScrollX + m_nLineNumberWidth,
+                                        m_nLineNumberWidth);
+        if (xEdge < client.right) {
+            pView->InvalidateRect(CRect(xEdge, 0, client.right, client.bottom), FALSE);
+            pView->UpdateWindow();
+        }
+        // The caret keeps its place in the text: it moves with what lies right of the border.
+        CSheetLine* pCaret = pView->CaretLine();
+        if (!pCaret)
+            continue;
+        CaretDragRelation nRelation = CARET_UNMOVED;
+        int nTextWidth = 0;
+        if (pCaret->m_nColumn > nColumn) {
+            nRelation = CARET_RIGHT_COLUMN;
+        } else if (pCaret->m_nColumn == nColumn && pView->CaretField() != nField) {
+            BOOL bLater = FALSE;
+            for (int f = pColumn ? pColumn->m_nNextField[nField] : -1; f >= 0 && pColumn; f = pColumn->m_nNextField[f])
+                bLater = bLater || f == pView->CaretField();
+            if (!pCaret->IsCommentLine() && bLater)
+                nRelation = CARET_LATER_FIELD;
+        } else if (pCaret->m_nColumn == nColumn) {
+            nRelation = CARET_SAME_FIELD;
+            const int w = pCaret->GetTextWidth(nullptr, nField, FALSE);
+            nTextWidth = (w > 0 ? w : 0) + 2 * m_nFieldMargin;
+        }
+        const int s = CaretShiftForFieldDrag(nRelation, nField, nTextWidth, nNewWidth, nOldWidth);
+        pView->m_ptField.x += s;
+        pView->m_ptCaret.x += s;
+    }
 }
 
 BOOL CTolvaDoc::GetRangeExtent(CDC* pDC, int nFirstLine, int nFirstColumn, int nLastLine, int nLastColumn,

@@ -3,6 +3,7 @@
 #include <document/TolvaDoc.h>
 
 #include <document/LineRef.h>
+#include <document/SheetRow.h>
 #include <lines/LineRecalc.h>
 #include <lines/SheetLine.h>
 #include <shell/TolvaApp.h>
@@ -24,6 +25,43 @@ CTolvaView* ActiveView()
 {
     CTolvaApp* pApp = TolvaApp();
     return pApp ? pApp->m_pActiveView : nullptr;
+}
+
+// Repaints, in every view at once, the places of a block of lines whose selected state
+// changed. A row with comment lines, or a selection inside one field (whose text may run on
+// past its field), repaints to the view's right edge.
+void RepaintBlockInViews(CTolvaDoc* pDoc, int nFirstLine, int nLastLine, int nFirstColumn, int nLastColumn,
+                         BOOL bToRightEdge)
+{
+    if (nFirstLine < 1 || nFirstColumn < 1)
+        return;
+    nLastLine = std::min(nLastLine, SHEET_LINES);
+    nLastColumn = std::min(nLastColumn, SHEET_COLUMNS);
+    for (int n = nFirstLine; n <= nLastLine && !bToRightEdge; ++n)
+        if (CSheetRow* pRow = pDoc->FindRow(n))
+            bToRightEdge = pRow->m_nCommentLines > 0;
+    POSITION pos = pDoc->GetFirstViewPosition();
+    while (pos) {
+        auto* pView = dynamic_cast<CTolvaView*>(pDoc->GetNextView(pos));
+        if (!pView || !pView->GetSafeHwnd() || nLastLine < pView->m_nTopLine)
+            continue;
+        CRect client;
+        pView->GetClientRect(&client);
+        const int yTop = std::max(0, pView->GetLineTop(std::max<int>(nFirstLine, pView->m_nTopLine)));
+        if (yTop >= pView->m_nAreaHeight)
+            continue;
+        const int yBottom = std::min(pView->m_nAreaHeight + 1, pView->GetLineTop(nLastLine + 1) + 1);
+        const int xLeft = pView->GetColumnX(nFirstColumn);
+        const int xRight = pView->GetColumnX(nLastColumn + 1) + 1;
+        CPoint tl = pView->SheetToClient(CPoint(xLeft, yTop));
+        CPoint br = pView->SheetToClient(CPoint(xRight, yBottom));
+        CRect rc(std::max<int>(tl.x, pDoc->m_nLineNumberWidth), std::max<int>(tl.y, pDoc->m_nHeaderHeight),
+                 bToRightEdge ? client.right : std::min<int>(br.x + 1, client.right), std::min<int>(br.y + 1, client.bottom));
+        if (rc.IsRectEmpty())
+            continue;
+        pView->InvalidateRect(rc, FALSE);
+        pView->UpdateWindow();
+    }
 }
 
 // Cuts every link between a line that is going away and the lines it refers to or that refer
@@ -87,6 +125,9 @@ void CTolvaDoc::ExtendSelection(CSheetLine* pLine, int nField, int nChar, BOOL b
 {
     if (!m_selAnchor || !pLine)
         return;
+    const int nOldFirstLine = m_nSelFirstLine, nOldLastLine = m_nSelLastLine;
+    const int nOldFirstColumn = m_nSelFirstColumn, nOldLastColumn = m_nSelLastColumn;
+    const BOOL bOldInField = IsSelectionInOneField();
     m_selEnd = pLine->LinePos();
     m_nSelEndField = SHORT(nField);
     m_nSelEndChar = SHORT(nChar);
@@ -98,23 +139,35 @@ void CTolvaDoc::ExtendSelection(CSheetLine* pLine, int nField, int nChar, BOOL b
     m_nSelLastColumn = SHORT(std::max(aCol, eCol));
     m_nSelFirstChar = std::min(m_nSelAnchorChar, m_nSelEndChar);
     m_nSelLastChar = std::max(m_nSelAnchorChar, m_nSelEndChar);
-    // Lines paint their selected state themselves in each view; with no view nothing shows.
-    if (bRepaint)
+    // The places whose selected state changed paint at once: the old and the new block.
+    if (bRepaint) {
+        RepaintBlockInViews(this, std::min<int>(nOldFirstLine, m_nSelFirstLine), std::max<int>(nOldLastLine, m_nSelLastLine),
+                            std::min<int>(nOldFirstColumn, m_nSelFirstColumn),
+                            std::max<int>(nOldLastColumn, m_nSelLastColumn), bOldInField || IsSelectionInOneField());
         UpdateFormatToolbar();
+    }
     if (pView)
         pLine->EnsureVisible(pView);
 }
 
-void CTolvaDoc::ClearSelection(BOOL)
+void CTolvaDoc::ClearSelection(BOOL bRepaint)
 {
     if (!m_selAnchor)
         return;
+    const int nFirstLine = m_nSelFirstLine, nLastLine = m_nSelLastLine;
+    const int nFirstColumn = m_nSelFirstColumn, nLastColumn = m_nSelLastColumn;
+    const BOOL bShown = m_selAnchor != m_selEnd || m_nSelAnchorField != m_nSelEndField
+        || m_nSelAnchorChar != m_nSelEndChar || m_nSelEndChar == -1;
+    const BOOL bInField = IsSelectionInOneField();
     m_selAnchor = m_selEnd = 0;
     m_nSelAnchorField = m_nSelEndField = -1;
     m_nSelAnchorChar = m_nSelEndChar = 0;
     m_nSelFirstLine = m_nSelLastLine = 0;
     m_nSelFirstColumn = m_nSelLastColumn = 0;
     m_nSelFirstChar = m_nSelLastChar = 0;
+    // The kept block paints itself unselected (an empty selection showed nothing).
+    if (bRepaint && bShown)
+        RepaintBlockInViews(this, nFirstLine, nLastLine, nFirstColumn, nLastColumn, bInField);
 }
 
 void CTolvaDoc::UpdateFormatToolbar()
@@ -166,6 +219,9 @@ void CTolvaDoc::EraseSelection(CSheetLine* pGiven, int nScroll, BOOL bWritePaylo
             }
             p->m_nState &= ~LSF_FROM_CALCULATOR;
             p->m_nState |= LSF_TEXT_CHANGED;
+            // The text is the edited one now: the saved token form would bring the old one
+            // back at the next encoding.
+            p->m_strTokens.Empty();
             break;
         }
         case FIELD_COMMENT:
@@ -181,7 +237,7 @@ void CTolvaDoc::EraseSelection(CSheetLine* pGiven, int nScroll, BOOL bWritePaylo
         if (bCaret) {
             CTolvaView* pView = FocusView() ? FocusView() : ActiveView();
             if (pView)
-                pView->GoToField(p, m_nSelAnchorField, nCaret, nScroll, FEM_KEEP);
+                pView->GoToField(p, m_nSelAnchorField, nCaret, nScroll, TRUE, FEM_KEEP);
         }
         line.Reset();
         m_selAnchor = m_selEnd = 0;
@@ -357,10 +413,10 @@ void CTolvaDoc::RestoreCarets(BOOL bAll, BOOL bCaret)
 void CTolvaDoc::EncodeCaretLineReferences()
 {
     CTolvaView* pView = FocusView();
-    if (!pView || pView->GetDocument() != this || !pView->m_pCaretLine || pView->m_nCaretField != FIELD_NUMBER)
+    if (!pView || pView->GetDocument() != this || !pView->CaretLine() || pView->CaretField() != FIELD_NUMBER)
         return;
-    if (!(pView->m_pCaretLine->m_nState & LSF_REFS_ENCODED))
-        pView->m_pCaretLine->EncodeReferences();
+    if (!(pView->CaretLine()->m_nState & LSF_REFS_ENCODED))
+        pView->CaretLine()->EncodeReferences();
 }
 
 // ---- moving blocks -----------------------------------------------------------------------------------------

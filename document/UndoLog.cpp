@@ -184,7 +184,7 @@ CTolvaView* CaretView(const CTolvaDoc& doc)
     if (!pApp)
         return nullptr;
     for (CTolvaView* pView : {pApp->m_pFocusView, pApp->m_pActiveView})
-        if (pView && pView->GetSheet() == &doc && pView->m_pCaretLine)
+        if (pView && pView->GetSheet() == &doc && pView->CaretLine())
             return pView;
     return nullptr;
 }
@@ -209,10 +209,10 @@ void CaretPlace(const CTolvaDoc& doc, WORD out[4])
         std::fill(out, out + 4, UNDO_NO_VIEW);
         return;
     }
-    out[0] = pView->m_pCaretLine->m_nColumn;
-    out[1] = pView->m_pCaretLine->m_nLineNo;
-    out[2] = WORD(pView->m_nCaretField);
-    out[3] = WORD(pView->m_nCaretChar);
+    out[0] = pView->CaretLine()->m_nColumn;
+    out[1] = pView->CaretLine()->m_nLineNo;
+    out[2] = WORD(pView->CaretField());
+    out[3] = WORD(pView->CaretChar());
 }
 
 BOOL HasRecordedSelection(const CTolvaDoc& doc)
@@ -562,11 +562,12 @@ void CTolvaDoc::ApplyUndoSelection(BOOL bGoToCaret, WORD nExtend, WORD nScrollTe
     if (bGoToCaret && pView) {
         if (SHORT(m_undoSelection[2]) == FIELD_NUMBER)
             anchor->RenderReferences();
-        pView->GoToField(anchor.get(), SHORT(m_undoSelection[2]), SHORT(m_undoSelection[3]), nScrollText, FEM_KEEP);
+        pView->GoToField(anchor.get(), SHORT(m_undoSelection[2]), SHORT(m_undoSelection[3]), nScrollText, TRUE,
+                         FEM_KEEP);
     }
 }
 
-void CTolvaDoc::RestoreUndoCaret(BOOL bReadFirst, WORD nScrollText, WORD)
+void CTolvaDoc::RestoreUndoCaret(BOOL bReadFirst, WORD nScrollText, WORD nShowCaret)
 {
     if (bReadFirst)
         ReadUndoCaret();
@@ -578,7 +579,7 @@ void CTolvaDoc::RestoreUndoCaret(BOOL bReadFirst, WORD nScrollText, WORD)
         return;
     if (SHORT(m_undoCaret[2]) == FIELD_NUMBER)
         line->RenderReferences();
-    pView->GoToField(line.get(), SHORT(m_undoCaret[2]), SHORT(m_undoCaret[3]), nScrollText, FEM_KEEP);
+    pView->GoToField(line.get(), SHORT(m_undoCaret[2]), SHORT(m_undoCaret[3]), nScrollText, nShowCaret != 0, FEM_KEEP);
 }
 
 void CTolvaDoc::ApplyUndoViewState()
@@ -590,6 +591,7 @@ void CTolvaDoc::ApplyUndoViewState()
     pView->m_nTopLine = m_undoViewState[1];
     pView->m_nLeftField = m_undoViewState[2];
     pView->m_nScrollX = SHORT(m_undoViewState[3]);
+    pView->ComputeVisibleExtent();
 }
 
 BOOL CTolvaDoc::EndEditOutsideBlock(int, int, int, int, int)

@@ -206,7 +206,7 @@ void ShowPendingWarning(CTolvaDoc* pDoc)
     AfxMessageBox(strText, MB_ICONEXCLAMATION);
     if (pView) {
         pView->m_bModalBox = FALSE;
-        pView->m_bMouseSelecting = FALSE;
+        pView->m_bSelecting = FALSE;
     }
 }
 

@@ -273,8 +273,3 @@ BOOL CSheetLine::SetFieldFont(const CFontChange& change, int nField)
         m_pDoc->ReleaseFont(nOld);
     return TRUE;
 }
-
-void CSheetLine::EnsureVisible(CTolvaView*)
-{
-    // Scrolling comes with the sheet view's visible extent; without it every line counts as shown.
-}

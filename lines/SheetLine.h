@@ -17,6 +17,7 @@ class CFont;
 class CTolvaDoc;
 class CTolvaView;
 class CSheetLine;
+class CSheetRow;
 struct CFontChange; // lines/FontChange.h
 struct LineEvalContext;
 struct RememberedText;
@@ -330,6 +331,54 @@ public:
     void RepaintInAllViews();
     // Scrolls the view so that the line shows.
     void EnsureVisible(CTolvaView* pView);
+    // Field rectangles from the column's left edge x and the line's top y: on screen and on
+    // paper. Both set or clear the line's clip flags.
+    void GetFieldRect(CDC* pDC, int nField, RECT& rect, int x, int y);
+    void GetPrintFieldRect(CDC* pDC, int nField, RECT& rect, int x, int y);
+    // Paints the field (0, 1, 2, or FIELD_ALL for every shown field) in a view, through the
+    // view's device context; x and y are the column's left edge and the line's top in the
+    // sheet area, xRight the visible right edge.
+    void PaintInView(CTolvaView* pView, int x, int y, int xRight, int nHeight, int nField);
+    void FillFieldBackground(CDC* pDC, int nField, const RECT& rect, BOOL bCaret, BOOL bSelected, const CString& strText);
+    void DrawTextRun(CDC* pDC, const CString& strText, int nField, BOOL bSelected, int nFirst, int nLast, int& x,
+                     const RECT& rectField);
+    // Repaints the field in one view, or in every view of the sheet (pView null), where the
+    // line is visible.
+    void RepaintInView(CTolvaView* pView, int nField);
+    void RepaintSpanningComments(CTolvaView* pView);
+    void RepaintSpannedPart(CTolvaView* pView, CSheetRow* pRow);
+    // The whole line for printing (the printer's geometry while the sheet prints) or for the
+    // picture of an embedded block.
+    void DrawOnDC(CDC* pDC, int y, int x, int nHeight);
+    void DrawFieldFrame(CTolvaView* pView, int nField, BOOL bGrid);
+    void DrawFieldFrameAt(CTolvaView* pView, int nField, int x, int y, BOOL bGrid);
+    // The caret frame of the focused view: drawn with bShow, removed without.
+    void PaintCaret(int nField, CTolvaView* pView, BOOL bShow);
+    // Holds an operator, a number or a comment: what stops a comment running on to its right.
+    BOOL ShowsSomething() const;
+
+    // ---- line text editing (lines/LineEdit.cpp) -------------------------------------------------
+    // Puts one character into the comment at nPos, inserting or overwriting, and advances nPos.
+    void InsertCommentChar(char ch, BOOL bOverwrite, int& nPos);
+    void InsertFieldText(int nField, int nPos, const CString& strText);
+    // Remove the sheet's selected character range from one text.
+    void DeleteNumberSelection();
+    void DeleteOperatorSelection();
+    void DeleteCommentSelection();
+    void ClearField(int nField);
+    // Delete, Backspace, Cut and Clear on the sheet's selection, with its undo record.
+    void DeleteSelectionWithUndo(int nField);
+    // The shown field after (before) nField, in this line or in the line at the same number of
+    // the next (previous) column, or -1. pLine is the line that holds it, handed out with a use
+    // raised, also when it is this line (the caller releases it through its column).
+    int NextField(CTolvaView* pView, CSheetLine*& pLine, int nField);
+    int PrevField(CTolvaView* pView, CSheetLine*& pLine, int nField);
+    int FirstField() const;
+    int LastField() const;
+    // Where the caret enters the line.
+    int DefaultField() const;
+    // The character boundary nearest x (measured from the text's start) in the field's text.
+    int CharFromX(CDC* pDC, int x, int nCount, int nField);
 
     // ---- members, in the record's order --------------------------------------------------------
     WORD m_nOp = LINEOP_NONE;

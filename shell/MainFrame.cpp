@@ -586,8 +586,9 @@ void CMainFrame::CollapseOrExpand(BOOL bExpand, BOOL bRepaint)
         if (bRepaint)
             Invalidate();
     }
-    if (pFocusView && pFocusView->m_pCaretLine)
-        pFocusView->GoToField(pFocusView->m_pCaretLine, -1, pFocusView->m_nCaretChar, 0, FEM_KEEP);
+    if (pFocusView && pFocusView->CaretLine())
+        pFocusView->GoToField(pFocusView->CaretLine(), pFocusView->CaretField(), pFocusView->CaretChar(), FALSE, TRUE,
+                              FEM_KEEP);
     GetSystemMenu(TRUE);
 }
 
@@ -928,13 +929,13 @@ void CMainFrame::ApplyFontChange(CFontChange& change)
     // A selection beyond one field (across fields, lines or columns, or whole lines) changes all
     // three fields of its lines; otherwise only the caret's field changes.
     const BOOL bBlock = pDoc->HasSelection() && !pDoc->IsSelectionInOneField();
-    const int nField = pView->m_nCaretField;
-    if (!bBlock && (nField < 0 || nField > 2 || !pView->m_pCaretLine))
+    const int nField = pView->CaretField();
+    if (!bBlock && (nField < 0 || nField > 2 || !pView->CaretLine()))
         return;
-    pDoc->ApplyFontToSelection(pView->m_pCaretLine, change, bBlock || nField == 0, bBlock || nField == 1,
+    pDoc->ApplyFontToSelection(pView->CaretLine(), change, bBlock || nField == 0, bBlock || nField == 1,
                                bBlock || nField == 2);
-    if (pView->m_pCaretLine)
-        pView->GoToField(pView->m_pCaretLine, -1, pView->m_nCaretChar, 0, FEM_KEEP);
+    if (CSheetLine* pCaret = pView->CaretLine())
+        pView->GoToField(pCaret, pView->CaretField(), pView->CaretChar(), FALSE, TRUE, FEM_KEEP);
 }
 
 void CMainFrame::ToggleFontAttribute(int nAttribute)

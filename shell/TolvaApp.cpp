@@ -22,6 +22,7 @@ CTolvaApp::~CTolvaApp()
 {
     delete m_pCalculator;
     m_pCalculator = nullptr;
+    delete m_pOffscreenBitmap;
     DeleteSharedFonts();
 }
 

@@ -138,7 +138,8 @@ public:
     CString m_charClasses[CHAR_CLASSES];
     CString m_strFind;
     CString m_strReplace;
-    void* m_pOffscreenBitmap = nullptr;
+    // The off-screen bitmap all sheet views paint through; it only grows. Owned here.
+    CBitmap* m_pOffscreenBitmap = nullptr;
     CSize m_sizeOffscreen;
     CBrush m_brushLightGrey;
     CBrush m_brushDarkGrey;

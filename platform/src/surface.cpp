@@ -108,22 +108,21 @@ QRegion ScrollSurfacePixels(Surface* pSurface, const QRect& rect, const QRect& c
     if (!dest.isEmpty()) {
         const QRect srcDev(src.x() * r, src.y() * r, src.width() * r, src.height() * r);
         const QRect destDev(dest.x() * r, dest.y() * r, dest.width() * r, dest.height() * r);
-        const QImage moved = img->copy(srcDev);
-        for (int y = 0; y < moved.height(); ++y) {
-            const int ty = destDev.y() + y;
-            if (ty < 0 || ty >= img->height())
-                continue;
-            const uchar* from = moved.constScanLine(y);
-            uchar* to = img->scanLine(ty);
-            int x0 = destDev.x();
-            int skip = 0;
-            if (x0 < 0) {
-                skip = -x0;
-                x0 = 0;
+        // Rows move in place, in the order that reads each source row before it is
+        // overwritten; memmove copes with a row overlapping itself sideways.
+        const QRect from = srcDev & img->rect();
+        const QRect to = from.translated(destDev.topLeft() - srcDev.topLeft()) & img->rect();
+        const QRect source = to.translated(srcDev.topLeft() - destDev.topLeft());
+        if (!to.isEmpty()) {
+            const size_t nBytes = static_cast<size_t>(to.width()) * 4;
+            const bool bDown = to.y() > source.y();
+            img->bits(); // one copy, if the image is shared, before any row is read
+            for (int i = 0; i < to.height(); ++i) {
+                const int k = bDown ? to.height() - 1 - i : i;
+                const uchar* pFrom = img->constScanLine(source.y() + k) + source.x() * 4;
+                uchar* pTo = img->scanLine(to.y() + k) + to.x() * 4;
+                std::memmove(pTo, pFrom, nBytes);
             }
-            int count = std::min(moved.width() - skip, img->width() - x0);
-            if (count > 0)
-                std::memcpy(to + x0 * 4, from + skip * 4, static_cast<size_t>(count) * 4);
         }
         pSurface->changed(dest);
     }

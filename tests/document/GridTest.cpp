@@ -266,13 +266,12 @@ TEST_F(GridTest, InsertingAtTheSheetsEnd)
     doc->m_bAutoDelete = FALSE;
     doc->AddView(&view);
     view.m_pDocument = doc.get();
-    view.m_pCaretLine = p9999;
-    view.m_nCaretField = FIELD_NUMBER;
+    view.GoToField(p9999, FIELD_NUMBER, 0, FALSE, FALSE, FEM_KEEP);
     LineRef added(col->InsertLine(l9998.get(), "", FALSE, FALSE));
     ASSERT_TRUE(added);
     EXPECT_EQ(added->m_nLineNo, 9999);
-    ASSERT_NE(view.m_pCaretLine, nullptr);
-    EXPECT_EQ(view.m_pCaretLine->m_nLineNo, 9998);
+    ASSERT_NE(view.CaretLine(), nullptr);
+    EXPECT_EQ(view.CaretLine()->m_nLineNo, 9998);
     EXPECT_EQ(Numbers(1), (std::vector<int>{9000, 9998, 9999}));
     EXPECT_EQ(col->FindAtOrAfter(9999), added.get());
     ExpectRowsConsistent(1);

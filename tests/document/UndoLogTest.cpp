@@ -322,9 +322,7 @@ TEST_F(UndoLogTest, CaretAndSelectionBlocksComeFromTheFocusedViewOrSayNoView)
     // The view shows this sheet; the sheet's own view list is not needed to find it.
     view.m_pDocument = &doc;
     app->m_pFocusView = &view;
-    view.m_pCaretLine = a.get();
-    view.m_nCaretField = FIELD_NUMBER;
-    view.m_nCaretChar = 3;
+    view.GoToField(a.get(), FIELD_NUMBER, 3, FALSE, FALSE, FEM_KEEP); // the first placement keeps char 3
     view.m_nLeftColumn = 2;
     view.m_nTopLine = 5;
     view.m_nScrollX = 40;

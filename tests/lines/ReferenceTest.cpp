@@ -212,7 +212,7 @@ TEST_F(ReferenceTest, TheWarningNamesTheFocusedViewsModalBoxWhileItIsUp)
         }
     } box;
     CTolvaView view;
-    view.m_bMouseSelecting = TRUE;
+    view.m_bSelecting = TRUE;
     app->m_pFocusView = &view;
     box.pView = &view;
     box.pDoc = doc.get();
@@ -226,7 +226,7 @@ TEST_F(ReferenceTest, TheWarningNamesTheFocusedViewsModalBoxWhileItIsUp)
     EXPECT_TRUE(box.bModal);
     EXPECT_TRUE(box.bUnwound);
     EXPECT_FALSE(view.m_bModalBox);
-    EXPECT_FALSE(view.m_bMouseSelecting);
+    EXPECT_FALSE(view.m_bSelecting);
 }
 
 TEST_F(ReferenceTest, ALoneReferenceShowsTheReferredCommentFromTheFirstCommit)

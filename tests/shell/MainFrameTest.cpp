@@ -219,7 +219,7 @@ protected:
             doc->ReleaseLine(p);
         }
         line1 = doc->GetColumn(1)->FindAtOrAfter(1);
-        view->GoToField(line1, FIELD_NUMBER, 0, 0, FEM_EDIT);
+        view->GoToField(line1, FIELD_NUMBER, 0, FALSE, TRUE, FEM_EDIT);
     }
     const SharedFontSlot& Slot(WORD n) { return *app->m_screenFonts[n]; }
     LONG Weight(CSheetLine* p, int f) { return p->m_nFont[f] ? Slot(p->m_nFont[f]).m_logFont.lfWeight : 400; }

@@ -106,6 +106,8 @@ class COleServerDoc : public CDocument {
     DECLARE_DYNAMIC(COleServerDoc)
 public:
     BOOL IsEmbedded() const { return FALSE; }
+    // No container activates a sheet in place here, so there is no user interface to leave.
+    virtual void OnDeactivateUI(BOOL bUndoable) { (void)bUndoable; }
 };
 
 // The application lock: objects that keep the program running while they exist (embedded items,
