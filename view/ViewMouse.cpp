@@ -83,8 +83,9 @@ LRESULT CTolvaView::OnNcHitTest(CPoint point)
                 m_nHitColumn = spot.nColumn;
                 m_nHitField = spot.nField;
                 const BOOL bInZone = point.x >= xEdge - BORDER_GRAB_LEFT && point.x <= xEdge + BORDER_GRAB_RIGHT;
-                // In the column-letter row only a column's outer border can be grabbed.
-                const BOOL bGrabbable = point.y > pDoc->m_nHeaderLetterHeight || spot.nField == walk.Last(spot.nColumn);
+                // In the column-letter row (rows 0 to the letter height less 1) only a column's
+                // outer border can be grabbed.
+                const BOOL bGrabbable = point.y >= pDoc->m_nHeaderLetterHeight || spot.nField == walk.Last(spot.nColumn);
                 if (bInZone && bGrabbable) {
                     m_nMouseMode = MOUSE_FIELD_BORDER;
                     m_nDragFieldLeft = SheetToClient(CPoint(nLeft, 0)).x - pDoc->m_nLineNumberWidth;

@@ -324,6 +324,9 @@ TEST_F(ViewMouseTest, FieldBordersAreGrabbedInTheirZoneAndShowTheSizingCursor)
         {nOpEdge - 5, LowerHeaderY(), CTolvaView::MOUSE_COLUMN_HEADER},
         {nOpEdge + 4, LowerHeaderY(), CTolvaView::MOUSE_COLUMN_HEADER},
         {nOpEdge, 1, CTolvaView::MOUSE_COLUMN_HEADER},
+        // The title row begins right under the letter row's last pixel row.
+        {nOpEdge, doc->m_nHeaderLetterHeight - 1, CTolvaView::MOUSE_COLUMN_HEADER},
+        {nOpEdge, doc->m_nHeaderLetterHeight, CTolvaView::MOUSE_FIELD_BORDER},
         {nOuter, 1, CTolvaView::MOUSE_FIELD_BORDER},
         {3, LowerHeaderY() + 30, CTolvaView::MOUSE_LINE_HEADER},
     };
