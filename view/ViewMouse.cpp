@@ -487,17 +487,15 @@ void CTolvaView::SelectWholeColumn(int nColumn)
     CTolvaDoc* pDoc = GetSheet();
     pDoc->ClearSelection(TRUE);
     HideFieldCaret();
-    CSheetColumn* pColumn = pDoc->GetColumn(nColumn);
-    if (!pColumn)
-        return;
-    const int nField = pColumn->m_nFirstField;
     LineRef first(pDoc->GetLineAt(nColumn, 1));
     LineRef last(pDoc->GetLineAt(nColumn, SHEET_LINES));
     if (!first || !last)
         return;
-    pDoc->SetSelectionAnchor(first.get(), nField, 0);
-    pDoc->ExtendSelection(last.get(), nField, 0, TRUE, nullptr);
-    GoToField(first.get(), nField, 0, FALSE, TRUE, FEM_KEEP);
+    // Each end on its own line's first shown field: a comment line shows only its comment.
+    const int nFirstField = first->FirstField();
+    pDoc->SetSelectionAnchor(first.get(), nFirstField, 0);
+    pDoc->ExtendSelection(last.get(), last->FirstField(), 0, TRUE, nullptr);
+    GoToField(first.get(), nFirstField, 0, FALSE, TRUE, FEM_KEEP);
 }
 
 void CTolvaView::CommitModifiedCaretField()

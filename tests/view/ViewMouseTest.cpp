@@ -213,6 +213,16 @@ TEST_F(ViewMouseTest, AColumnHeaderClickSelectsTheWholeColumn)
     EXPECT_EQ(view->CaretField(), nFirst);
     EXPECT_FALSE(view->m_bSelecting);
     EXPECT_EQ(doc->FindColumn(2)->FindAtOrAfter(2), nullptr) << "line 9999 was made and kept";
+
+    // A comment line on line 1 shows only its comment: the block and the caret start there.
+    EnterCommentLine(3, 1, "notes");
+    Repaint();
+    Click(view, CPoint(Client(view->GetColumnX(3) + 12, 0).x, doc->m_nHeaderLetterHeight / 2));
+    DrainMessages();
+    const int nFirstC = doc->GetColumn(3)->m_nFirstField;
+    ExpectSelection(MakeLinePos(1, 3), FIELD_COMMENT, 0, MakeLinePos(SHEET_LINES, 3), nFirstC, 0);
+    EXPECT_EQ(view->CaretLine(), At(3, 1));
+    EXPECT_EQ(view->CaretField(), FIELD_COMMENT);
 }
 
 // Held below the window, a drag selection grows by a step 500 ms after the pointer left the
