@@ -370,7 +370,11 @@ void CTolvaView::OnLButtonDblClk(UINT, CPoint point)
 {
     try {
         CTolvaDoc* pDoc = GetSheet();
-        if (!pDoc || (point.x < pDoc->m_nLineNumberWidth && point.y < pDoc->m_nHeaderHeight)) {
+        // A press in the header bands never moves the caret, so a hit there would name another
+        // line than the caret field it re-enters, and a second click on a column header would
+        // take away the column its first click selected: the bands, like their corner, take a
+        // double click as a plain click.
+        if (!pDoc || point.x < pDoc->m_nLineNumberWidth || point.y < pDoc->m_nHeaderHeight) {
             Default();
             return;
         }

@@ -457,6 +457,21 @@ TEST_F(ViewMouseTest, ADoubleClickTogglesEditingAndBeepsOnACalculationsResult)
     DrainMessages();
     EXPECT_EQ(view->m_nEntryMode, FEM_EDIT);
 
+    // In the header bands a double click is two clicks: a column header keeps its column
+    // selected, a line number changes nothing, and the caret field keeps its mode.
+    AdvanceClock(2000);
+    DoubleClick(view, CPoint(Client(view->GetColumnX(2) + 12, 0).x, doc->m_nHeaderLetterHeight / 2));
+    DrainMessages();
+    EXPECT_EQ(doc->m_selEnd, MakeLinePos(SHEET_LINES, 2));
+    EXPECT_EQ(view->m_nEntryMode, FEM_EDIT);
+    doc->ClearSelection(TRUE);
+    Click(view, pt);
+    AdvanceClock(2000);
+    DoubleClick(view, CPoint(3, pt.y));
+    DrainMessages();
+    EXPECT_EQ(view->CaretLine(), At(1, 2));
+    EXPECT_EQ(view->m_nEntryMode, FEM_EDIT);
+
     At(1, 2)->m_nOverrides.Set(LINE_CALC_RESULT, true);
     const int nBeeps = Fakes().beep.Count();
     AdvanceClock(2000);
