@@ -204,8 +204,6 @@ void CTolvaView::OnLButtonDown(UINT nFlags, CPoint point)
             m_bSelecting = FALSE;
             return;
         }
-        if (!bDragTried)
-            SetCapture();
         HideFieldCaret();
         UpdateVScrollBar(TRUE);
         UpdateHScrollBar(TRUE);
@@ -230,6 +228,10 @@ void CTolvaView::OnLButtonDown(UINT nFlags, CPoint point)
                 PaintCaretFrame(FALSE);
             }
         }
+        // The mouse is taken only once the caret has moved: leaving a field can show a box, and a
+        // box shown while this view holds the mouse could not be clicked.
+        if (m_bSelecting && !bDragTried)
+            SetCapture();
         ReleaseHitLine(pHit);
     } catch (CMemoryException&) {
     }

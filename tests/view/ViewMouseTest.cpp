@@ -7,6 +7,9 @@
 
 #include <platform/cursor.h>
 #include <platform/keys.h>
+#include <platform/msgbox.h>
+
+#include <vector>
 
 namespace {
 
@@ -180,6 +183,18 @@ TEST_F(ViewMouseTest, AClickIntoASelectedBlockPlacesTheCaretAndClearsTheBlock)
 // goes to the click, but the press selects nothing and holds no capture.
 TEST_F(ViewMouseTest, AClickLeavingAFieldInErrorEndsThePressWithoutSelecting)
 {
+    // The box must not come up while the view holds the mouse: it could not be clicked.
+    struct CaptureAtBox final : MessageBoxService {
+        MessageBoxService* pNext = nullptr;
+        std::vector<CWnd*> captures;
+        int MessageBox(LPCTSTR pszText, LPCTSTR pszCaption, UINT nType, UINT nHelp) override
+        {
+            captures.push_back(CWnd::GetCapture());
+            return pNext->MessageBox(pszText, pszCaption, nType, nHelp);
+        }
+    } boxes;
+    boxes.pNext = &Fakes().boxes;
+    SetMessageBoxService(&boxes);
     Click(view, InField(1, 2, FIELD_NUMBER));
     DrainMessages();
     Press(view, VK_END);
@@ -196,9 +211,11 @@ TEST_F(ViewMouseTest, AClickLeavingAFieldInErrorEndsThePressWithoutSelecting)
     EXPECT_FALSE(view->m_bSelecting);
     EXPECT_FALSE(doc->HasSelection());
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_EQ(boxes.captures, std::vector<CWnd*>{nullptr});
     MouseUp(view, CPoint(target.x + 15, target.y + 20));
     DrainMessages();
     EXPECT_FALSE(doc->HasSelection());
+    SetMessageBoxService(&Fakes().boxes);
 }
 
 // A click on a column's letter selects lines 1 to 9999 of it and puts the caret on line 1.
