@@ -146,6 +146,16 @@ BOOL ThisLineSelectedWhole(const CFieldEditor* pEditor)
     return pDoc && pDoc->m_selAnchor == nPos && pDoc->m_selEnd == nPos && pDoc->m_nSelEndChar == -1;
 }
 
+BOOL RefuseCaretOutsideText(const CFieldEditor* pEditor)
+{
+    if (!pEditor->InTextEditing() || BlockSelection(pEditor) || RangeInField(pEditor))
+        return FALSE; // the edit replaces a selection or the whole text, not at the caret
+    if (pEditor->m_pText && pEditor->m_nCaret >= 0 && pEditor->m_nCaret <= pEditor->m_pText->GetLength())
+        return FALSE;
+    MessageBeep(0);
+    return TRUE;
+}
+
 BOOL Overflows(const CFieldEditor* pEditor)
 {
     const CSheetLine* pLine = pEditor->m_pLine;

@@ -42,6 +42,10 @@ BOOL RangeOrCaretInField(const CFieldEditor* pEditor);
 CString SelectedText(const CFieldEditor* pEditor);
 // Exactly the caret's line is selected as a whole line.
 BOOL ThisLineSelectedWhole(const CFieldEditor* pEditor);
+// Typing or deleting at the caret is refused (with a beep) when the caret does not stand inside
+// the field's text: the 16-bit caret wraps past 32767 characters of a very long comment, and an
+// edit there would change another place than the one its record names.
+BOOL RefuseCaretOutsideText(const CFieldEditor* pEditor);
 // The field's text is wider than the column's field.
 BOOL Overflows(const CFieldEditor* pEditor);
 

@@ -315,6 +315,8 @@ void CFieldEditor::DeleteChars(UINT nKey)
         return;
     }
 
+    if (editors::RefuseCaretOutsideText(this))
+        return;
     const BOOL bOverwrite = editors::Overwrite();
     const int nLength = m_pText->GetLength();
     if (!bDelete && m_nCaret <= 0 && !bOverwrite)

@@ -198,6 +198,8 @@ void CNumberEditor::InsertAtCaret(char ch)
     CTolvaDoc* pDoc = Sheet();
     CTolvaView* pView = m_pView;
     CSheetLine* pLine = m_pLine;
+    if (!pLine->IsResultLine() && editors::RefuseCaretOutsideText(this))
+        return;
     ++pLine->m_nUseCount;
     LineRef hold(pLine);
     HideCaret();
@@ -355,6 +357,8 @@ void COperatorEditor::OnChar(UINT nChar, UINT, UINT nFlags)
         return;
     }
 
+    if (editors::RefuseCaretOutsideText(this))
+        return;
     const BOOL bOverwrite = editors::Overwrite();
     const CString strTyped = OperatorText(ch);
     TextReplacement r = OpenTextRecord(this, ch, bOverwrite);
@@ -440,6 +444,10 @@ void CCommentEditor::OnChar(UINT nChar, UINT, UINT nFlags)
         return;
     }
 
+    if (editors::RefuseCaretOutsideText(this)) {
+        pView->ShowFieldCaret();
+        return;
+    }
     const BOOL bOverwrite = editors::Overwrite();
     TextReplacement r = OpenTextRecord(this, ch, bOverwrite);
     try {

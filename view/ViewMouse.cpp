@@ -83,8 +83,9 @@ LRESULT CTolvaView::OnNcHitTest(CPoint point)
                 m_nHitColumn = spot.nColumn;
                 m_nHitField = spot.nField;
                 const BOOL bInZone = point.x >= xEdge - BORDER_GRAB_LEFT && point.x <= xEdge + BORDER_GRAB_RIGHT;
-                // In the column-letter row only a column's outer border can be grabbed.
-                const BOOL bGrabbable = point.y > pDoc->m_nHeaderLetterHeight || spot.nField == walk.Last(spot.nColumn);
+                // In the column-letter row (rows 0 to the letter height less 1) only a column's
+                // outer border can be grabbed.
+                const BOOL bGrabbable = point.y >= pDoc->m_nHeaderLetterHeight || spot.nField == walk.Last(spot.nColumn);
                 if (bInZone && bGrabbable) {
                     m_nMouseMode = MOUSE_FIELD_BORDER;
                     m_nDragFieldLeft = SheetToClient(CPoint(nLeft, 0)).x - pDoc->m_nLineNumberWidth;
@@ -203,8 +204,6 @@ void CTolvaView::OnLButtonDown(UINT nFlags, CPoint point)
             m_bSelecting = FALSE;
             return;
         }
-        if (!bDragTried)
-            SetCapture();
         HideFieldCaret();
         UpdateVScrollBar(TRUE);
         UpdateHScrollBar(TRUE);
@@ -229,6 +228,10 @@ void CTolvaView::OnLButtonDown(UINT nFlags, CPoint point)
                 PaintCaretFrame(FALSE);
             }
         }
+        // The mouse is taken only once the caret has moved: leaving a field can show a box, and a
+        // box shown while this view holds the mouse could not be clicked.
+        if (m_bSelecting && !bDragTried)
+            SetCapture();
         ReleaseHitLine(pHit);
     } catch (CMemoryException&) {
     }
@@ -369,7 +372,11 @@ void CTolvaView::OnLButtonDblClk(UINT, CPoint point)
 {
     try {
         CTolvaDoc* pDoc = GetSheet();
-        if (!pDoc || (point.x < pDoc->m_nLineNumberWidth && point.y < pDoc->m_nHeaderHeight)) {
+        // A press in the header bands never moves the caret, so a hit there would name another
+        // line than the caret field it re-enters, and a second click on a column header would
+        // take away the column its first click selected: the bands, like their corner, take a
+        // double click as a plain click.
+        if (!pDoc || point.x < pDoc->m_nLineNumberWidth || point.y < pDoc->m_nHeaderHeight) {
             Default();
             return;
         }
@@ -486,17 +493,15 @@ void CTolvaView::SelectWholeColumn(int nColumn)
     CTolvaDoc* pDoc = GetSheet();
     pDoc->ClearSelection(TRUE);
     HideFieldCaret();
-    CSheetColumn* pColumn = pDoc->GetColumn(nColumn);
-    if (!pColumn)
-        return;
-    const int nField = pColumn->m_nFirstField;
     LineRef first(pDoc->GetLineAt(nColumn, 1));
     LineRef last(pDoc->GetLineAt(nColumn, SHEET_LINES));
     if (!first || !last)
         return;
-    pDoc->SetSelectionAnchor(first.get(), nField, 0);
-    pDoc->ExtendSelection(last.get(), nField, 0, TRUE, nullptr);
-    GoToField(first.get(), nField, 0, FALSE, TRUE, FEM_KEEP);
+    // Each end on its own line's first shown field: a comment line shows only its comment.
+    const int nFirstField = first->FirstField();
+    pDoc->SetSelectionAnchor(first.get(), nFirstField, 0);
+    pDoc->ExtendSelection(last.get(), last->FirstField(), 0, TRUE, nullptr);
+    GoToField(first.get(), nFirstField, 0, FALSE, TRUE, FEM_KEEP);
 }
 
 void CTolvaView::CommitModifiedCaretField()

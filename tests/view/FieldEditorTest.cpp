@@ -826,3 +826,20 @@ TEST_F(FieldEditorTest, TypedTextIsPaintedInTheField)
 }
 
 } // namespace
+
+// Past 32767 characters of a very long comment the caret cannot say where it stands: an edit
+// there is refused with a beep, rather than made at the text's start and recorded elsewhere.
+TEST_F(FieldEditorTest, AnEditWhereTheCaretCannotStandIsRefused)
+{
+    const std::string strLong(40000, 'a');
+    Enter(1, 1, "", "1", strLong.c_str());
+    Place(1, 1, FIELD_COMMENT, 40000);
+    const DWORD nNext = doc->m_nUndoNext;
+    const size_t nBeeps = Beeps();
+    Key(VK_DELETE);
+    Type("\b");
+    Type("x");
+    EXPECT_EQ(std::string(Find(1, 1)->m_strComment), strLong);
+    EXPECT_EQ(doc->m_nUndoNext, nNext);
+    EXPECT_EQ(Beeps(), nBeeps + 3);
+}

@@ -5,6 +5,7 @@
 #include <resources/resource.h>
 #include <platform_testing/fake_services.h>
 #include <support/UndoRecordDecoder.h>
+#include <view/FieldEditor.h>
 
 #include <string>
 
@@ -145,6 +146,28 @@ TEST_F(ViewLineCommandsTest, InsertLineBeforeOnTheCaretsEmptyLine9999)
     EXPECT_EQ(rec.rfind("UNDO_INSERT_LINE_BEFORE prev=", 0), 0u) << rec;
     EXPECT_NE(rec.find("caret(1,9999,1,0) caret(1,9999,"), std::string::npos) << rec;
     EXPECT_NE(rec.find("text'' text''"), std::string::npos) << rec;
+}
+
+// On a comment line whose text runs over later columns, Insert Line After works in the column
+// under the caret: the comment line stays, and the caret goes onto the new line below there.
+TEST_F(ViewLineCommandsTest, InsertLineAfterOnACommentsSpanGoesIntoTheColumnUnderTheCaret)
+{
+    CSheetLine* c7 = At(3, 7);
+    view->GoToField(c7, FIELD_COMMENT, c7->m_strComment.GetLength(), FALSE, TRUE, FEM_KEEP);
+    int nColumn = 3, nSum = view->ColumnWidth(3);
+    while (nSum < view->m_pEditor->m_nCaretOffset)
+        nSum += view->ColumnWidth(++nColumn);
+    ASSERT_GT(nColumn, 3) << "the caret must stand over a later column";
+    held.clear();
+    view->OnLineInsertAfter();
+    ASSERT_NE(view->CaretLine(), nullptr);
+    EXPECT_EQ(view->CaretLine()->m_nColumn, nColumn);
+    EXPECT_EQ(view->CaretLine()->m_nLineNo, 8);
+    EXPECT_TRUE(At(3, 7)->IsCommentLine());
+    EXPECT_STREQ(NumberAt(6, 7), "42");
+    const std::string rec = Last();
+    EXPECT_EQ(rec.rfind("UNDO_LINE_CHANGE prev=", 0), 0u) << rec;
+    EXPECT_NE(rec.find("caret(" + std::to_string(nColumn) + ",8,"), std::string::npos) << rec;
 }
 
 } // namespace

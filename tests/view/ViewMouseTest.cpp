@@ -7,6 +7,9 @@
 
 #include <platform/cursor.h>
 #include <platform/keys.h>
+#include <platform/msgbox.h>
+
+#include <vector>
 
 namespace {
 
@@ -180,6 +183,18 @@ TEST_F(ViewMouseTest, AClickIntoASelectedBlockPlacesTheCaretAndClearsTheBlock)
 // goes to the click, but the press selects nothing and holds no capture.
 TEST_F(ViewMouseTest, AClickLeavingAFieldInErrorEndsThePressWithoutSelecting)
 {
+    // The box must not come up while the view holds the mouse: it could not be clicked.
+    struct CaptureAtBox final : MessageBoxService {
+        MessageBoxService* pNext = nullptr;
+        std::vector<CWnd*> captures;
+        int MessageBox(LPCTSTR pszText, LPCTSTR pszCaption, UINT nType, UINT nHelp) override
+        {
+            captures.push_back(CWnd::GetCapture());
+            return pNext->MessageBox(pszText, pszCaption, nType, nHelp);
+        }
+    } boxes;
+    boxes.pNext = &Fakes().boxes;
+    SetMessageBoxService(&boxes);
     Click(view, InField(1, 2, FIELD_NUMBER));
     DrainMessages();
     Press(view, VK_END);
@@ -196,9 +211,11 @@ TEST_F(ViewMouseTest, AClickLeavingAFieldInErrorEndsThePressWithoutSelecting)
     EXPECT_FALSE(view->m_bSelecting);
     EXPECT_FALSE(doc->HasSelection());
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_EQ(boxes.captures, std::vector<CWnd*>{nullptr});
     MouseUp(view, CPoint(target.x + 15, target.y + 20));
     DrainMessages();
     EXPECT_FALSE(doc->HasSelection());
+    SetMessageBoxService(&Fakes().boxes);
 }
 
 // A click on a column's letter selects lines 1 to 9999 of it and puts the caret on line 1.
@@ -213,6 +230,16 @@ TEST_F(ViewMouseTest, AColumnHeaderClickSelectsTheWholeColumn)
     EXPECT_EQ(view->CaretField(), nFirst);
     EXPECT_FALSE(view->m_bSelecting);
     EXPECT_EQ(doc->FindColumn(2)->FindAtOrAfter(2), nullptr) << "line 9999 was made and kept";
+
+    // A comment line on line 1 shows only its comment: the block and the caret start there.
+    EnterCommentLine(3, 1, "notes");
+    Repaint();
+    Click(view, CPoint(Client(view->GetColumnX(3) + 12, 0).x, doc->m_nHeaderLetterHeight / 2));
+    DrainMessages();
+    const int nFirstC = doc->GetColumn(3)->m_nFirstField;
+    ExpectSelection(MakeLinePos(1, 3), FIELD_COMMENT, 0, MakeLinePos(SHEET_LINES, 3), nFirstC, 0);
+    EXPECT_EQ(view->CaretLine(), At(3, 1));
+    EXPECT_EQ(view->CaretField(), FIELD_COMMENT);
 }
 
 // Held below the window, a drag selection grows by a step 500 ms after the pointer left the
@@ -324,6 +351,9 @@ TEST_F(ViewMouseTest, FieldBordersAreGrabbedInTheirZoneAndShowTheSizingCursor)
         {nOpEdge - 5, LowerHeaderY(), CTolvaView::MOUSE_COLUMN_HEADER},
         {nOpEdge + 4, LowerHeaderY(), CTolvaView::MOUSE_COLUMN_HEADER},
         {nOpEdge, 1, CTolvaView::MOUSE_COLUMN_HEADER},
+        // The title row begins right under the letter row's last pixel row.
+        {nOpEdge, doc->m_nHeaderLetterHeight - 1, CTolvaView::MOUSE_COLUMN_HEADER},
+        {nOpEdge, doc->m_nHeaderLetterHeight, CTolvaView::MOUSE_FIELD_BORDER},
         {nOuter, 1, CTolvaView::MOUSE_FIELD_BORDER},
         {3, LowerHeaderY() + 30, CTolvaView::MOUSE_LINE_HEADER},
     };
@@ -442,6 +472,21 @@ TEST_F(ViewMouseTest, ADoubleClickTogglesEditingAndBeepsOnACalculationsResult)
     AdvanceClock(2000);
     DoubleClick(view, pt);
     DrainMessages();
+    EXPECT_EQ(view->m_nEntryMode, FEM_EDIT);
+
+    // In the header bands a double click is two clicks: a column header keeps its column
+    // selected, a line number changes nothing, and the caret field keeps its mode.
+    AdvanceClock(2000);
+    DoubleClick(view, CPoint(Client(view->GetColumnX(2) + 12, 0).x, doc->m_nHeaderLetterHeight / 2));
+    DrainMessages();
+    EXPECT_EQ(doc->m_selEnd, MakeLinePos(SHEET_LINES, 2));
+    EXPECT_EQ(view->m_nEntryMode, FEM_EDIT);
+    doc->ClearSelection(TRUE);
+    Click(view, pt);
+    AdvanceClock(2000);
+    DoubleClick(view, CPoint(3, pt.y));
+    DrainMessages();
+    EXPECT_EQ(view->CaretLine(), At(1, 2));
     EXPECT_EQ(view->m_nEntryMode, FEM_EDIT);
 
     At(1, 2)->m_nOverrides.Set(LINE_CALC_RESULT, true);
