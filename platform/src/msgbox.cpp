@@ -1,5 +1,6 @@
 #include <platform/msgbox.h>
 #include <platform/winapp.h>
+#include <platform/window.h>
 
 #include "qtstring.h"
 
@@ -108,8 +109,11 @@ void SetMessageBoxService(MessageBoxService* pService)
     g_pBoxes = pService ? pService : &g_qtBoxes;
 }
 
+// A box takes the mouse from whatever window held it, as the system does when a modal window
+// comes up; otherwise a drag would keep the pointer and the box could not be clicked.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
 {
+    ReleaseCapture();
     return g_pBoxes->MessageBox(lpszText, AfxGetAppName(), nType, nIDHelp);
 }
 
@@ -122,6 +126,7 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
 
 int MessageBox(HWND, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType)
 {
+    ReleaseCapture();
     return g_pBoxes->MessageBox(lpText, lpCaption ? lpCaption : "Error", uType, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <platform/msgbox.h>
 #include <platform/resources.h>
 #include <platform/shell.h>
+#include <platform/window.h>
 #include <resources/resource.h>
 
 using ServicesTest = AppFixture;
@@ -28,6 +29,20 @@ TEST_F(ServicesTest, MessageBoxesAreRecordedAndAnsweredFromTheScript)
     MessageBeep(0);
     MessageBeep(MB_ICONEXCLAMATION);
     EXPECT_EQ(Fakes().beep.Count(), 2);
+}
+
+TEST_F(ServicesTest, AMessageBoxTakesTheMouseCaptureAway)
+{
+    CWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "held", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr));
+    wnd.SetCapture();
+    ASSERT_EQ(CWnd::GetCapture(), &wnd);
+    AfxMessageBox("The number field of line A1 contains an error.");
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    wnd.SetCapture();
+    MessageBox(nullptr, "A circular reference.", "iTolva Error", MB_ICONEXCLAMATION);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    wnd.DestroyWindow();
 }
 
 TEST_F(ServicesTest, ShellOpensOnlyWebAndMailAddresses)
