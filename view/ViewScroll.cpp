@@ -506,6 +506,7 @@ void CTolvaView::ScrollPage(UINT nKey)
             Invalidate();
             UpdateWindow();
         }
+        SyncSplitPanes(TRUE, FALSE);
     }
 
     // The caret goes to the target line at its own x, as a click there would place it.
