@@ -167,6 +167,8 @@ public:
     void SyncSplitPanes(BOOL bRows, BOOL bColumns);
     // This pane takes the leader's vertical (bTop) and horizontal (bLeft) scroll position.
     void TakeScrollFrom(const CTolvaView& leader, BOOL bTop, BOOL bLeft);
+    // A pane made by a split starts where the panes it shares scroll bars with stand.
+    void TakeSplitOrigin();
     // Folding the frame away and back: the left column and top line are kept and put back.
     void SaveScrollPosition();
     void RestoreScrollPosition();
@@ -277,6 +279,8 @@ public:
     BOOL m_bFirstPrepare = TRUE;
     BOOL m_bKeyLineSelect = FALSE;
     BOOL m_bParked = FALSE;
+    // The view has taken its first scroll position (a split pane's from its neighbours).
+    BOOL m_bPlaced = FALSE;
     BOOL m_bInGoToField = FALSE;
     // Set while the view shows a modal box, so that losing the focus does not commit the field.
     BOOL m_bModalBox = FALSE;

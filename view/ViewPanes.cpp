@@ -69,6 +69,24 @@ void CTolvaView::TakeScrollFrom(const CTolvaView& leader, BOOL bTop, BOOL bLeft)
         ShowFieldCaret();
 }
 
+void CTolvaView::TakeSplitOrigin()
+{
+    // Its own bar (a new row's, a new column's) has no pane to follow: the pane it was split
+    // from, the only other one in its column or row, gives that position too.
+    // A pane the same split made and not yet placed has nothing to give.
+    auto placed = [](CTolvaView* p) { return p && p->m_bPlaced ? p : nullptr; };
+    CTolvaView* pBeside = placed(GetSplitPartner(TRUE));
+    CTolvaView* pAbove = placed(GetSplitPartner(FALSE));
+    m_bPlaced = TRUE;
+    if (CTolvaView* pTop = pBeside ? pBeside : pAbove)
+        m_nTopLine = pTop->m_nTopLine;
+    if (CTolvaView* pLeft = pAbove ? pAbove : pBeside) {
+        m_nLeftColumn = pLeft->m_nLeftColumn;
+        m_nLeftField = pLeft->m_nLeftField;
+        m_nScrollX = pLeft->m_nScrollX;
+    }
+}
+
 void CTolvaView::SaveScrollPosition()
 {
     m_nSavedLeftColumn = m_nLeftColumn;

@@ -108,6 +108,25 @@ TEST_F(SplitPanesTest, MovingTheCaretFarAwayScrollsThePanesThatShareItsBars)
     EXPECT_EQ(Pane(0, 1)->m_nTopLine, 30);
 }
 
+TEST_F(SplitPanesTest, ANewPaneStartsWhereTheSheetWindowStood)
+{
+    CTolvaView* pMain = Pane(0, 0);
+    Focus(pMain);
+    GoTo(pMain, 12, 400);
+    const int nTop = pMain->m_nTopLine, nLeft = pMain->m_nLeftColumn, nLeftField = pMain->m_nLeftField;
+    ASSERT_GT(nTop, 1);
+    ASSERT_GT(nLeft, 1);
+    SplitFour();
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            CTolvaView* pPane = Pane(row, col);
+            ASSERT_NE(pPane, nullptr);
+            EXPECT_EQ(pPane->m_nTopLine, nTop) << row << "," << col;
+            EXPECT_EQ(pPane->m_nLeftColumn, nLeft) << row << "," << col;
+            EXPECT_EQ(pPane->m_nLeftField, nLeftField) << row << "," << col;
+        }
+}
+
 TEST_F(SplitPanesTest, PageDownInOnePaneMovesThePaneBesideIt)
 {
     SplitFour();
