@@ -3,15 +3,19 @@
 #include <document/TolvaDoc.h>
 
 #include <document/LineRef.h>
+#include <document/SheetColumn.h>
 #include <document/SheetRow.h>
 #include <lines/LineRecalc.h>
 #include <lines/SheetLine.h>
+#include <shell/MainFrame.h>
+#include <shell/SharedFonts.h>
 #include <shell/TolvaApp.h>
 #include <view/TolvaView.h>
 
 #include <platform/archive.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -172,7 +176,75 @@ void CTolvaDoc::ClearSelection(BOOL bRepaint)
 
 void CTolvaDoc::UpdateFormatToolbar()
 {
-    // The Format toolbar and the shared font slots it reads come with the frames and fonts.
+    if (!HasSelection())
+        return;
+    const int nFirstColumn = std::max<int>(m_nSelFirstColumn, 1), nLastColumn = std::min<int>(m_nSelLastColumn, SHEET_COLUMNS);
+    const int nFirstLine = std::max<int>(m_nSelFirstLine, 1), nLastLine = std::min<int>(m_nSelLastLine, SHEET_LINES);
+
+    // The block's fonts fold into one state: what all of them share is shown, what differs
+    // shows as unknown (size 0, no face, attribute 2).
+    CurrentFontState cur;
+    BOOL bAny = FALSE, bGapSeen = FALSE;
+    auto contribute = [&](WORD nSlot, int nDefault) {
+        const SharedFontSlot* pSlot = ScreenFontSlot(nSlot);
+        if (!pSlot)
+            return;
+        const int nBold = pSlot->m_logFont.lfWeight > 400;
+        const int nItalic = pSlot->m_logFont.lfItalic != 0;
+        const int nUnderline = pSlot->m_logFont.lfUnderline != 0;
+        const int nStrikeOut = pSlot->m_logFont.lfStrikeOut != 0;
+        if (!bAny) {
+            bAny = TRUE;
+            cur.m_nPoints = pSlot->m_nPoints;
+            std::strncpy(cur.m_szFace, pSlot->m_logFont.lfFaceName, sizeof cur.m_szFace - 1);
+            cur.m_szFace[sizeof cur.m_szFace - 1] = '\0';
+            cur.m_nBold = nBold;
+            cur.m_nItalic = nItalic;
+            cur.m_nUnderline = nUnderline;
+            cur.m_nStrikeOut = nStrikeOut;
+            cur.m_nDefaultFont = nDefault;
+            return;
+        }
+        if (cur.m_nPoints != pSlot->m_nPoints)
+            cur.m_nPoints = 0;
+        if (std::strncmp(cur.m_szFace, pSlot->m_logFont.lfFaceName, sizeof cur.m_szFace - 1) != 0)
+            cur.m_szFace[0] = '\0';
+        auto fold = [](int& nState, int nValue) {
+            if (nState != nValue)
+                nState = 2;
+        };
+        fold(cur.m_nBold, nBold);
+        fold(cur.m_nItalic, nItalic);
+        fold(cur.m_nUnderline, nUnderline);
+        fold(cur.m_nStrikeOut, nStrikeOut);
+        fold(cur.m_nDefaultFont, nDefault);
+    };
+    auto gap = [&] {
+        if (!bGapSeen) {
+            bGapSeen = TRUE;
+            contribute(m_nDefaultFont, 1);
+        }
+    };
+    for (int c = nFirstColumn; c <= nLastColumn; ++c) {
+        const CSheetColumn* pColumn = FindColumn(c);
+        int nExpected = nFirstLine;
+        for (const CSheetLine* p = pColumn ? pColumn->FindAtOrAfter(nFirstLine) : nullptr; p && p->m_nLineNo <= nLastLine;
+             p = p->m_pNextInColumn) {
+            if (p->m_nLineNo > nExpected)
+                gap();
+            for (int f = 0; f < FIELD_COUNT; ++f)
+                if (p->IsFieldVisible(f))
+                    contribute(p->GetFieldFont(f), p->m_nFont[f] == 0);
+            nExpected = p->m_nLineNo + 1;
+        }
+        if (nExpected <= nLastLine)
+            gap();
+    }
+    if (!bAny)
+        return;
+    m_curFont = cur;
+    if (CMainFrame* pFrame = MainFrame())
+        pFrame->ShowFormatFont(m_curFont, TRUE);
 }
 
 // ---- erasing -----------------------------------------------------------------------------------------

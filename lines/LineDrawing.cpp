@@ -801,4 +801,6 @@ void CSheetLine::EnsureVisible(CTolvaView* pView)
     pView->UpdateWindow();
     pView->UpdateVScrollBar(TRUE);
     pView->UpdateHScrollBar(TRUE);
+    // The panes sharing a scroll bar with this view show what it shows.
+    pView->SyncSplitPanes(nTop != nOldTop, nLeftColumn != nOldLeftColumn || nLeftField != nOldLeftField);
 }

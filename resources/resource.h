@@ -59,6 +59,9 @@
 #define IDW_FORMATBAR 59394
 #define IDW_STATUS_BAR 59393
 
+// The cursor over a field's right border in the column headers.
+#define IDC_FIELD_BORDER_CURSOR 105
+
 // The input-mode buttons' faces, 58 x 24 each.
 #define IDB_CALCMODE_DOWN 141
 #define IDB_EDITMODE_UP 142

@@ -30,10 +30,9 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
 
 int CChildFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
-    // Drops are taken by the sheet views themselves; the frame registers no target of its own
-    // that would refuse them anyway.
     if (CMDIChildWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    m_dropTarget.Register(this);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <platform/mdi.h>
+#include <platform/ole.h>
 #include <platform/splitter.h>
 
 class CChildFrame : public CMDIChildWnd {
@@ -23,4 +24,6 @@ public:
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     CSplitterWnd m_wndSplitter;
+    // The frame's plain drop target; what lands on a sheet is the views' to take.
+    COleDropTarget m_dropTarget;
 };

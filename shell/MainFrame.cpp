@@ -3,6 +3,7 @@
 #include <calculator/Calculator.h>
 #include <document/TolvaDoc.h>
 #include <lines/FontChange.h>
+#include <lines/SheetLine.h>
 #include <resources/resource.h>
 #include <shell/ClosePromptDlg.h>
 #include <shell/TolvaApp.h>
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
 
@@ -540,6 +542,8 @@ void CMainFrame::CollapseOrExpand(BOOL bExpand, BOOL bRepaint)
     if (!bExpand) {
         if (!pCalc)
             return;
+        if (pFocusView)
+            pFocusView->SaveScrollPosition();
         WINDOWPLACEMENT wp{};
         wp.length = sizeof wp;
         GetWindowPlacement(&wp);
@@ -571,6 +575,8 @@ void CMainFrame::CollapseOrExpand(BOOL bExpand, BOOL bRepaint)
     // Expanding a frame that is not folded has nothing to bring back: its own place stands.
     if (!m_bCollapsed)
         return;
+    if (pFocusView)
+        pFocusView->RestoreScrollPosition();
     m_bCollapsed = FALSE;
     if (m_bWasMaximized) {
         if (CalculatorHasFocus()) {
@@ -586,9 +592,11 @@ void CMainFrame::CollapseOrExpand(BOOL bExpand, BOOL bRepaint)
         if (bRepaint)
             Invalidate();
     }
-    if (pFocusView && pFocusView->CaretLine())
-        pFocusView->GoToField(pFocusView->CaretLine(), pFocusView->CaretField(), pFocusView->CaretChar(), FALSE, TRUE,
-                              FEM_KEEP);
+    if (pFocusView) {
+        pFocusView->FitVisibleExtent(TRUE);
+        if (pFocusView->CaretLine())
+            pFocusView->ReenterField(FEM_KEEP, pFocusView->CaretChar());
+    }
     GetSystemMenu(TRUE);
 }
 
@@ -773,6 +781,44 @@ void CMainFrame::WriteSettings(const WINDOWPLACEMENT& wp, BOOL bCollapsed)
     SaveBarState("ToolBars");
 }
 
+namespace {
+// A field being typed into is ended before the sheets are saved, so that what was typed is in
+// them; the editing is taken up again when the user stays.
+struct HeldFieldEditing {
+    CTolvaView* pView = nullptr;
+    int nPos = 0;
+};
+
+HeldFieldEditing EndFieldEditing()
+{
+    HeldFieldEditing held;
+    CTolvaApp* pApp = TolvaApp();
+    CTolvaView* pView = pApp ? pApp->m_pFocusView : nullptr;
+    if (!pView || !pView->CaretLine() || !pView->IsFieldInTextEditing())
+        return held;
+    held.pView = pView;
+    held.nPos = pView->CaretChar();
+    pView->CommitField();
+    return held;
+}
+
+void ResumeFieldEditing(const HeldFieldEditing& held)
+{
+    CTolvaApp* pApp = TolvaApp();
+    CTolvaView* pView = held.pView;
+    if (!pApp || !pView || !pView->GetSafeHwnd())
+        return;
+    CSheetLine* pLine = pView->CaretLine();
+    if (!pLine)
+        return;
+    pApp->m_pFocusView = pView;
+    const int nField = pView->CaretField();
+    if (nField == FIELD_NUMBER && (pLine->m_nState & LSF_REFS_ENCODED))
+        pLine->RenderReferences();
+    pView->GoToField(pLine, nField, held.nPos, TRUE, TRUE, FEM_EDIT);
+}
+} // namespace
+
 void CMainFrame::OnClose()
 {
     CWinApp* pApp = AfxGetApp();
@@ -783,9 +829,11 @@ void CMainFrame::OnClose()
     }
 
     // Every modified sheet is offered for saving, whichever is active; a cancel ends the close.
+    const HeldFieldEditing held = EndFieldEditing();
     m_bClosing = TRUE;
     if (!pApp->SaveAllModified()) {
         m_bClosing = FALSE;
+        ResumeFieldEditing(held);
         return;
     }
 
@@ -803,6 +851,7 @@ void CMainFrame::OnClose()
     if (nAnswer != IDYES && nAnswer != IDNO) {
         // Dismissed: nothing closes and every sheet the user chose not to save keeps its
         // changes and its modified mark, so the next close asks about it again.
+        ResumeFieldEditing(held);
         return;
     }
 
@@ -820,6 +869,8 @@ void CMainFrame::OnClose()
         return;
     }
 
+    if (CTolvaView* pActive = ActiveSheetView())
+        pActive->CommitField();
     ShowWindow(SW_HIDE);
     WriteSettings(wp, bCollapsed);
     CMDIFrameWnd::OnClose();
@@ -829,6 +880,7 @@ void CMainFrame::OnClose()
 
 void CMainFrame::OnFileSaveAll()
 {
+    const HeldFieldEditing held = EndFieldEditing();
     ForEachDocument([](CDocument* pDoc) {
         if (pDoc->m_bEmbedded) {
             // A container's sheet goes back to its container without the usual question.
@@ -842,6 +894,7 @@ void CMainFrame::OnFileSaveAll()
         // A cancelled Save As stops the round: the user chose not to go on.
         return pDoc->DoFileSave() != FALSE;
     });
+    ResumeFieldEditing(held);
 }
 
 void CMainFrame::OnUpdateFileSaveAll(CCmdUI* pCmdUI)
@@ -975,6 +1028,40 @@ void CMainFrame::OnUpdateFormatItalic(CCmdUI* pCmdUI) { UpdateFontAttribute(pCmd
 void CMainFrame::OnUpdateFormatUnderline(CCmdUI* pCmdUI)
 {
     UpdateFontAttribute(pCmdUI, &CurrentFontState::m_nUnderline);
+}
+
+void CMainFrame::ShowFormatFont(const CurrentFontState& font, BOOL bButtons)
+{
+    if (m_comboFace.GetSafeHwnd())
+        m_comboFace.SetCurSel(font.m_szFace[0] ? m_comboFace.FindString(-1, font.m_szFace) : -1);
+    if (m_comboSize.GetSafeHwnd())
+        m_comboSize.SetCurSel(font.m_nPoints >= 5 && font.m_nPoints <= 99 ? font.m_nPoints - 5 : -1);
+    if (!bButtons || !m_wndFormatBar.GetSafeHwnd())
+        return;
+    const std::pair<UINT, int> buttons[] = {
+        {ID_FORMAT_BOLD, font.m_nBold}, {ID_FORMAT_ITALIC, font.m_nItalic}, {ID_FORMAT_UNDERLINE, font.m_nUnderline}};
+    for (const auto& [nID, nState] : buttons) {
+        const int nIndex = m_wndFormatBar.CommandToIndex(nID);
+        if (nIndex < 0)
+            continue;
+        UINT nStyle = m_wndFormatBar.GetButtonStyle(nIndex) & ~(TBBS_CHECKED | TBBS_INDETERMINATE | TBBS_DISABLED);
+        if (nState == 1)
+            nStyle |= TBBS_CHECKED;
+        else if (nState == 2)
+            nStyle |= TBBS_INDETERMINATE;
+        m_wndFormatBar.SetButtonStyle(nIndex, nStyle);
+    }
+}
+
+BOOL CMainFrame::IsFormatOrModeControl(const CWnd* pWnd) const
+{
+    if (!pWnd)
+        return FALSE;
+    for (const CWnd* pControl : {static_cast<const CWnd*>(&m_btnCalculatorMode), static_cast<const CWnd*>(&m_btnEditorMode),
+                                 static_cast<const CWnd*>(&m_comboFace), static_cast<const CWnd*>(&m_comboSize)})
+        if (pControl->GetSafeHwnd() && (pWnd == pControl || pControl->IsChild(pWnd)))
+            return TRUE;
+    return FALSE;
 }
 
 void CMainFrame::OnUpdateFontBoxes(CCmdUI* pCmdUI) { pCmdUI->Enable(ActiveSheetView() != nullptr); }

@@ -15,6 +15,7 @@
 class CMainFrame;
 class CTolvaView;
 struct CFontChange;
+struct CurrentFontState;
 
 // Frame flag bits of the "Frame"\"flags" setting.
 constexpr int FRAME_FLAG_MAXIMIZED = 0x1;
@@ -83,6 +84,12 @@ public:
     void UpdateCurrencyButton();
     // Applies a font change to the active view's selection, or its current field alone.
     void ApplyFontChange(CFontChange& change);
+    // The Format bar shows a font: the face box selects the face's entry (none for an empty
+    // face), the size box the entry of its size (none for 0); with bButtons Bold, Italic and
+    // Underline show its states (0 up, 1 down, 2 mixed).
+    void ShowFormatFont(const CurrentFontState& font, BOOL bButtons);
+    // Whether pWnd is one of the two input-mode buttons or one of the two font boxes.
+    BOOL IsFormatOrModeControl(const CWnd* pWnd) const;
 
     BOOL m_bOverwrite = FALSE;
     BOOL m_bOverwriteKept = FALSE;

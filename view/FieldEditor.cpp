@@ -674,4 +674,5 @@ void CFieldEditor::ScrollToCaret(BOOL)
     CRect rect;
     pView->GetViewFieldRect(m_pLine, m_nField, rect);
     pView->m_ptField = rect.TopLeft();
+    pView->SyncSplitPanes(TRUE, TRUE);
 }

@@ -158,6 +158,20 @@ public:
     void InsertLineAtCaret(BOOL bBefore);
     void ReportFieldError(CSheetLine* pLine, int nField);
     void ShowFieldFontInFormatBar(CSheetLine* pLine, int nField);
+
+    // --- split panes ---
+    // The other pane of this view's splitter row (bSameRow) or column; null without one.
+    CTolvaView* GetSplitPartner(BOOL bSameRow) const;
+    // The pane beside this one takes its top and last line (bRows); the pane above or below it
+    // takes its left column, field and pixel offset (bColumns). Each repaints.
+    void SyncSplitPanes(BOOL bRows, BOOL bColumns);
+    // This pane takes the leader's vertical (bTop) and horizontal (bLeft) scroll position.
+    void TakeScrollFrom(const CTolvaView& leader, BOOL bTop, BOOL bLeft);
+    // A pane made by a split starts where the panes it shares scroll bars with stand.
+    void TakeSplitOrigin();
+    // Folding the frame away and back: the left column and top line are kept and put back.
+    void SaveScrollPosition();
+    void RestoreScrollPosition();
     // nOldTextWidth and bOldEdited: the width the old field's text needed and whether it was a
     // number field edited as text, for the headers its text ran under.
     void RepaintCaretMove(CSheetLine* pOldLine, int nOldField, int nOldTextWidth, BOOL bOldEdited, CSheetLine* pLine,
@@ -265,6 +279,8 @@ public:
     BOOL m_bFirstPrepare = TRUE;
     BOOL m_bKeyLineSelect = FALSE;
     BOOL m_bParked = FALSE;
+    // The view has taken its first scroll position (a split pane's from its neighbours).
+    BOOL m_bPlaced = FALSE;
     BOOL m_bInGoToField = FALSE;
     // Set while the view shows a modal box, so that losing the focus does not commit the field.
     BOOL m_bModalBox = FALSE;

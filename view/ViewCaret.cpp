@@ -330,6 +330,8 @@ void CTolvaView::ShowFieldFontInFormatBar(CSheetLine* pLine, int nField)
     cur.m_nUnderline = pSlot->m_logFont.lfUnderline != 0;
     cur.m_nStrikeOut = pSlot->m_logFont.lfStrikeOut != 0;
     cur.m_nDefaultFont = pLine->m_nFont[nField] == 0;
+    if (CMainFrame* pFrame = MainFrame())
+        pFrame->ShowFormatFont(cur, FALSE);
 }
 
 void CTolvaView::RedrawCaretHeaders(CSheetLine* pOldLine, int nOldField, int nOldTextWidth, BOOL bOldEdited,
@@ -626,10 +628,15 @@ void CTolvaView::OnSetFocus(CWnd* pOldWnd)
         CTolvaDoc* pDoc = GetSheet();
         if (!pApp || !pDoc)
             return;
+        // Coming to a selection, the Format bar shows the selection's font.
+        const BOOL bWasFocusView = pApp->m_pFocusView == this;
         pApp->m_pFocusView = this;
         pApp->m_pActiveView = this;
-        if (CMainFrame* pFrame = MainFrame())
+        if (CMainFrame* pFrame = MainFrame()) {
             pFrame->UpdateCurrencyButton();
+            if (!bWasFocusView && pDoc->HasSelection())
+                pFrame->ShowFormatFont(pDoc->m_curFont, FALSE);
+        }
         CCalculator* pCalc = pApp->m_pCalculator;
         if (pCalc && pCalc->m_hWnd && pCalc->IsWindowVisible() && pOldWnd != pCalc) {
             pCalc->DrawCaptionBar(nullptr);
@@ -673,7 +680,8 @@ void CTolvaView::OnKillFocus(CWnd* pNewWnd)
             CMainFrame* pFrame = MainFrame();
             CCalculator* pCalc = pApp ? pApp->m_pCalculator : nullptr;
             BOOL bToCalculator = pCalc && pNewWnd && (pNewWnd == pCalc || pCalc->IsChild(pNewWnd));
-            BOOL bKeep = m_bModalBox || (pFrame && pFrame->m_bClosing) || bToCalculator;
+            BOOL bKeep = m_bModalBox || (pFrame && pFrame->m_bClosing) || bToCalculator
+                || (pFrame && pFrame->IsFormatOrModeControl(pNewWnd));
             if (bKeep) {
                 if (CSheetLine* pLine = CaretLine())
                     pLine->PaintCaret(CaretField(), this, pDoc && !pDoc->HasSelection());

@@ -55,6 +55,7 @@ void CTolvaView::OnInitialUpdate()
     CRect rc;
     GetClientRect(&rc);
     m_nLeftField = SHORT(walk.First(m_nLeftColumn));
+    TakeSplitOrigin();
     m_nAreaWidth = std::max(1, rc.Width() - pDoc->m_nLineNumberWidth);
     m_nAreaHeight = std::max(1, rc.Height() - pDoc->m_nHeaderHeight);
     FitVisibleExtent(TRUE);
@@ -506,6 +507,7 @@ void CTolvaView::ScrollPage(UINT nKey)
             Invalidate();
             UpdateWindow();
         }
+        SyncSplitPanes(TRUE, FALSE);
     }
 
     // The caret goes to the target line at its own x, as a click there would place it.

@@ -1,6 +1,9 @@
 #include <resources/art/ArtCanvas.h>
 
 #include <resources/ResourceTables.h>
+#include <resources/resource.h>
+
+#include <platform/cursor.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -114,4 +117,6 @@ BOOL DrawProgramBitmap(UINT nID, CBitmap* pBitmap)
 void RegisterArt()
 {
     RegisterBitmapResources(DrawProgramBitmap);
+    // The field-border cursor is the two-headed horizontal arrow the desktop already draws.
+    RegisterCursorResource(IDC_FIELD_BORDER_CURSOR, LoadCursor(nullptr, IDC_SIZEWE));
 }
