@@ -2,6 +2,7 @@
 // key event through the window system's event path to the view repainted, in a focused
 // 1280 x 1024 view. Each iteration types a digit and takes it away again with Backspace, so the
 // text stays the same length; the figure printed is the time of one keystroke.
+#include "BenchSheetView.h"
 #include "HeadlessBenchmarks.h"
 
 #include <document/LineRef.h>
@@ -45,19 +46,7 @@ struct TypingSheet {
         doc.RecalculateTape(doc.GetLineAt(1, 1), FALSE);
         doc.ReleaseLine(doc.GetLineAt(1, 1));
 
-        CCreateContext ctx;
-        ctx.m_pNewViewClass = RUNTIME_CLASS(CTolvaView);
-        ctx.m_pCurrentDoc = &doc;
-        frame = new CFrameWnd;
-        frame->Create(nullptr, "Sheet", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1280, 1024), nullptr, nullptr,
-                      0, &ctx);
-        frame->InitialUpdateFrame(&doc, TRUE);
-        view = dynamic_cast<CTolvaView*>(frame->GetActiveView());
-        view->SetFocus();
-        platform_testing::DrainMessages();
-        LineRef first(doc.GetLineAt(1, 1));
-        view->GoToField(first.get(), FIELD_NUMBER, first->m_strNumber.GetLength(), FALSE, TRUE, FEM_EDIT);
-        platform_testing::DrainMessages();
+        view = OpenBenchView(doc, frame, 1, 1, -1);
     }
     ~TypingSheet()
     {

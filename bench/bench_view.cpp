@@ -2,6 +2,7 @@
 // of 9999 lines each: tapes with totals every ten lines, negative values in red, comments and a
 // comment line now and then; every other tape ends below zero) painted whole, and scrolled line by line from line 1 to the end.
 // With TOLVA2_VIEW_PNG set, the view's backing image is saved there after the first paint.
+#include "BenchSheetView.h"
 #include "HeadlessBenchmarks.h"
 
 #include <document/LineRef.h>
@@ -75,21 +76,7 @@ struct FullSheet {
                 doc.RecalculateTape(line.get(), FALSE);
             }
 
-        CCreateContext ctx;
-        ctx.m_pNewViewClass = RUNTIME_CLASS(CTolvaView);
-        ctx.m_pCurrentDoc = &doc;
-        frame = new CFrameWnd;
-        frame->Create(nullptr, "Sheet", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1280, 1024), nullptr, nullptr,
-                      0, &ctx);
-        frame->InitialUpdateFrame(&doc, TRUE);
-        view = dynamic_cast<CTolvaView*>(frame->GetActiveView());
-        if (!view)
-            return;
-        view->SetFocus();
-        platform_testing::DrainMessages();
-        LineRef first(doc.GetLineAt(2, 3));
-        view->GoToField(first.get(), FIELD_NUMBER, 0, FALSE, TRUE, FEM_EDIT);
-        platform_testing::DrainMessages();
+        view = OpenBenchView(doc, frame, 2, 3, 0);
     }
     ~FullSheet()
     {
