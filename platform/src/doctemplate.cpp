@@ -10,6 +10,7 @@
 #include <platform/stdids.h>
 
 #include "lifetime_watch.h"
+#include "position_list.h"
 #include "qtstring.h"
 #include "resources_access.h"
 
@@ -208,19 +209,12 @@ CMultiDocTemplate::~CMultiDocTemplate()
 
 POSITION CMultiDocTemplate::GetFirstDocPosition() const
 {
-    return m_docList.empty() ? nullptr : reinterpret_cast<POSITION>(std::uintptr_t(1));
+    return FirstPosition(m_docList);
 }
 
 CDocument* CMultiDocTemplate::GetNextDoc(POSITION& rPos) const
 {
-    auto index = reinterpret_cast<std::uintptr_t>(rPos);
-    if (index == 0 || index > m_docList.size()) {
-        rPos = nullptr;
-        return nullptr;
-    }
-    CDocument* pDoc = m_docList[index - 1];
-    rPos = index < m_docList.size() ? reinterpret_cast<POSITION>(index + 1) : nullptr;
-    return pDoc;
+    return NextAtPosition(m_docList, rPos);
 }
 
 void CMultiDocTemplate::AddDocument(CDocument* pDoc)
@@ -302,19 +296,12 @@ void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
 
 POSITION CWinApp::GetFirstDocTemplatePosition() const
 {
-    return m_templates.empty() ? nullptr : reinterpret_cast<POSITION>(std::uintptr_t(1));
+    return FirstPosition(m_templates);
 }
 
 CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& rPosition) const
 {
-    auto index = reinterpret_cast<std::uintptr_t>(rPosition);
-    if (index == 0 || index > m_templates.size()) {
-        rPosition = nullptr;
-        return nullptr;
-    }
-    CDocTemplate* p = m_templates[index - 1];
-    rPosition = index < m_templates.size() ? reinterpret_cast<POSITION>(index + 1) : nullptr;
-    return p;
+    return NextAtPosition(m_templates, rPosition);
 }
 
 int CWinApp::GetOpenDocumentCount() const

@@ -8,6 +8,8 @@
 #include <platform/prompts.h>
 #include <platform/winapp.h>
 
+#include "position_list.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -156,22 +158,14 @@ void CDocument::RemoveView(CView* pView)
     OnChangedViewList();
 }
 
-// A position is the index of the next view plus one, so that null can end the iteration.
 POSITION CDocument::GetFirstViewPosition() const
 {
-    return m_viewList.empty() ? nullptr : reinterpret_cast<POSITION>(std::uintptr_t(1));
+    return FirstPosition(m_viewList);
 }
 
 CView* CDocument::GetNextView(POSITION& rPosition) const
 {
-    auto index = reinterpret_cast<std::uintptr_t>(rPosition);
-    if (index == 0 || index > m_viewList.size()) {
-        rPosition = nullptr;
-        return nullptr;
-    }
-    CView* pView = m_viewList[index - 1];
-    rPosition = index < m_viewList.size() ? reinterpret_cast<POSITION>(index + 1) : nullptr;
-    return pView;
+    return NextAtPosition(m_viewList, rPosition);
 }
 
 void CDocument::OnChangedViewList()
