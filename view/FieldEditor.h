@@ -78,10 +78,9 @@ public:
 
 private:
     void InsertAtCaret(char ch);
-    // A new line below the caret's, holding the operator text (action 1) or the character as
-    // its number text (action 2).
+    // A new line below the caret's, holding the operator text (a typed character opens one with
+    // its number text through the helper the operator field shares).
     void NewLineWithOperator(char ch);
-    void NewLineWithCharacter(char ch);
 };
 
 // The comment editor shares the operator editor's keys (Delete included).

@@ -47,6 +47,36 @@ CSheetLine* InsertLineBelow(CSheetLine* pLine, const CString& strOp)
     return pColumn ? pColumn->InsertLine(pLine, strOp, FALSE, TRUE) : nullptr;
 }
 
+// Opens a new line below the editor's with ch as its number text and the caret after it, as one
+// line change whose second place names the new line.
+void NewLineWithNumberChar(CFieldEditor* pEditor, char ch)
+{
+    CTolvaDoc* pDoc = pEditor->m_pLine->m_pDoc;
+    CTolvaView* pView = pEditor->m_pView;
+    pEditor->HideCaret();
+    LineRef newLine(InsertLineBelow(pEditor->m_pLine, CString()));
+    if (!newLine) {
+        pView->ShowFieldCaret();
+        return;
+    }
+    pDoc->BeginUndoRecord(UNDO_LINE_CHANGE);
+    pDoc->WriteUndoCaret();
+    pDoc->ClearSelection(TRUE);
+    const CString strNumber(ch);
+    newLine->InsertFieldText(FIELD_NUMBER, 0, strNumber);
+    pDoc->NoteMaxExtents(newLine->m_nLineNo, newLine->m_nColumn);
+    editors::GoTo(pView, newLine.get(), FIELD_NUMBER, 1, TRUE, TRUE, FEM_EDIT);
+    if (pView->m_pEditor && pView->m_pEditor->m_pLine == newLine.get())
+        pView->m_pEditor->SetModified(TRUE);
+    if (ch == '(')
+        newLine->m_nState &= ~LSF_FUNCTION_PAREN;
+    pDoc->WriteUndoLineRef(newLine.get(), FIELD_NUMBER, 1);
+    if (CArchive* ar = pDoc->UndoArchive())
+        *ar << CString() << strNumber;
+    pDoc->EndUndoRecord();
+}
+
+
 // How typing into the operator or comment field replaces what was there: the record it opens,
 // the text it takes away, and whether the typed character still overwrites.
 struct TextReplacement {
@@ -132,7 +162,7 @@ void CNumberEditor::OnChar(UINT nChar, UINT, UINT nFlags)
 
     switch (action) {
     case NEW_LINE_OPERATOR: NewLineWithOperator(ch); break;
-    case NEW_LINE_CHAR: NewLineWithCharacter(ch); break;
+    case NEW_LINE_CHAR: NewLineWithNumberChar(this, ch); break;
     case INSERT: InsertAtCaret(ch); break;
     case BEEP: MessageBeep(0); break;
     case RESULT_BOX: editors::ShowResultBox(m_pView); break;
@@ -163,33 +193,6 @@ void CNumberEditor::NewLineWithOperator(char ch)
     pDoc->WriteUndoLineRef(newLine.get(), FIELD_NUMBER, 0);
     if (CArchive* ar = pDoc->UndoArchive())
         *ar << strOp << CString();
-    pDoc->EndUndoRecord();
-}
-
-void CNumberEditor::NewLineWithCharacter(char ch)
-{
-    CTolvaDoc* pDoc = Sheet();
-    CTolvaView* pView = m_pView;
-    HideCaret();
-    LineRef newLine(InsertLineBelow(m_pLine, CString()));
-    if (!newLine) {
-        pView->ShowFieldCaret();
-        return;
-    }
-    pDoc->BeginUndoRecord(UNDO_LINE_CHANGE);
-    pDoc->WriteUndoCaret();
-    pDoc->ClearSelection(TRUE);
-    const CString strNumber(ch);
-    newLine->InsertFieldText(FIELD_NUMBER, 0, strNumber);
-    pDoc->NoteMaxExtents(newLine->m_nLineNo, newLine->m_nColumn);
-    editors::GoTo(pView, newLine.get(), FIELD_NUMBER, 1, TRUE, TRUE, FEM_EDIT);
-    if (pView->m_pEditor && pView->m_pEditor->m_pLine == newLine.get())
-        pView->m_pEditor->SetModified(TRUE);
-    if (ch == '(')
-        newLine->m_nState &= ~LSF_FUNCTION_PAREN;
-    pDoc->WriteUndoLineRef(newLine.get(), FIELD_NUMBER, 1);
-    if (CArchive* ar = pDoc->UndoArchive())
-        *ar << CString() << strNumber;
     pDoc->EndUndoRecord();
 }
 
@@ -322,25 +325,7 @@ void COperatorEditor::OnChar(UINT nChar, UINT, UINT nFlags)
     if (editors::CalculatorInput(pLine) && editors::IsNumberChar(ch)) {
         const BOOL bParen = ch == '(' || ch == ')';
         if (!(pLine->m_nState & LSF_NUMBER_BLANK) && !bParen) {
-            HideCaret();
-            LineRef newLine(InsertLineBelow(pLine, CString()));
-            if (!newLine) {
-                pView->ShowFieldCaret();
-                return;
-            }
-            pDoc->BeginUndoRecord(UNDO_LINE_CHANGE);
-            pDoc->WriteUndoCaret();
-            pDoc->ClearSelection(TRUE);
-            const CString strNumber(ch);
-            newLine->InsertFieldText(FIELD_NUMBER, 0, strNumber);
-            pDoc->NoteMaxExtents(newLine->m_nLineNo, newLine->m_nColumn);
-            editors::GoTo(pView, newLine.get(), FIELD_NUMBER, 1, TRUE, TRUE, FEM_EDIT);
-            if (pView->m_pEditor && pView->m_pEditor->m_pLine == newLine.get())
-                pView->m_pEditor->SetModified(TRUE);
-            pDoc->WriteUndoLineRef(newLine.get(), FIELD_NUMBER, 1);
-            if (CArchive* ar = pDoc->UndoArchive())
-                *ar << CString() << strNumber;
-            pDoc->EndUndoRecord();
+            NewLineWithNumberChar(this, ch);
             return;
         }
         // The number editor types it: the caret goes there and the character comes again.
