@@ -2,6 +2,12 @@
 // focus moves that menus and combo lists make in Qt are none.
 #include "WindowTestSupport.h"
 
+#include <platform/filedialog.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+
 using namespace platform_testing;
 using Log = std::vector<std::string>;
 
@@ -113,6 +119,47 @@ TEST_F(FocusTest, AMessageBoxTakesTheFocusWhileMessagesAndPaintsGoOnBehindIt)
     EXPECT_TRUE(bBoxSeen);
     EXPECT_EQ(Take(), (Log{"a killfocus -", "a user 7", "a paint 0,0,100,50", "a setfocus -"}));
     EXPECT_EQ(CWnd::GetFocus(), a);
+}
+
+} // namespace
+
+namespace {
+
+class FileDialogFocusTest : public WindowFixture {};
+
+// Qt's own file dialog, closed while no window of the program is active (no window manager
+// hands the activation back): the window that had the focus has it again, told so.
+TEST_F(FileDialogFocusTest, TheFocusComesBackAfterTheDesktopFileDialog)
+{
+    LogWnd* top = TopLevel("top");
+    LogWnd* a = Child(top, "a");
+    a->SetFocus();
+    DrainMessages();
+    Take();
+    SetFileDialogService(nullptr);
+    for (bool bAccept : {false, true}) {
+        bool bSeen = false;
+        QTimer::singleShot(0, [&bSeen, bAccept] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            bSeen = true;
+            if (bAccept) {
+                dlg->selectFile(QStringLiteral("/tmp/focus-test-sheet.tlv"));
+                static_cast<QDialog*>(dlg)->accept();
+            } else {
+                dlg->reject();
+            }
+            DeactivateAll();
+        });
+        CFileDialog dlg(FALSE, "tlv", "sheet.tlv", 0, "Tolva2 Files (*.tlv)|*.tlv||", top);
+        EXPECT_EQ(dlg.DoModal(), bAccept ? IDOK : IDCANCEL);
+        EXPECT_TRUE(bSeen);
+        DrainMessages();
+        EXPECT_EQ(CWnd::GetFocus(), a) << (bAccept ? "chosen" : "cancelled");
+        Log log = Take();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().rfind("a setfocus", 0), 0u) << log.back();
+    }
 }
 
 } // namespace
