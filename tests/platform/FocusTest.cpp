@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenuBar>
 #include <QTimer>
 
 using namespace platform_testing;
@@ -67,6 +68,23 @@ TEST_F(FocusTest, OpeningAMenuOrAComboListIsNoFocusChange)
     OpenAndClosePopupMenu(top);
     OpenAndCloseComboList(top);
 
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(CWnd::GetFocus(), a);
+
+    // Escape in a popup leaves the menu bar in keyboard mode: Qt gives the bar the focus and,
+    // at the end, gives it back, both for the menu bar's reason. The window keeps the focus.
+    QWidget* aw = QApplication::focusWidget();
+    ASSERT_NE(aw, nullptr);
+    QMenuBar bar(aw->window());
+    bar.addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
+    bar.show();
+    bar.setFocus(Qt::MenuBarFocusReason);
+    DrainMessages();
+    EXPECT_EQ(QApplication::focusWidget(), &bar);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(CWnd::GetFocus(), a);
+    aw->setFocus(Qt::MenuBarFocusReason);
+    DrainMessages();
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(CWnd::GetFocus(), a);
 }
