@@ -483,6 +483,10 @@ void CSheetLine::PaintCaret(int nField, CTolvaView* pView, BOOL bShow)
         pDC->FillSolidRect(rect.right, rect.top, 1, h, cr);
     } else {
         DrawFieldFrame(pView, nField, m_pDoc->m_bGridLines);
+        // The shown frame's right edge lies on the next field's border, which a field's own
+        // frame leaves to that field: it gets the border's colour back here.
+        if (nField != FIELD_COMMENT)
+            pDC->FillSolidRect(rect.right, rect.top, 1, h, m_pDoc->m_bGridLines ? kLightGrey : kWhite);
     }
     const COLORREF crInner = bShow ? (bFocus ? kBlack : kDarkGrey) : kWhite;
     if (w > 2 && h > 2) {

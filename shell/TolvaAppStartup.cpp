@@ -303,6 +303,8 @@ BOOL CTolvaApp::InitInstance()
     pMainFrame->UpdateWindow();
     if (m_pCalculator && m_pCalculator->m_bVisible && m_pCalculator->m_hWnd)
         m_pCalculator->SetFocus();
+    else if (!CWnd::GetFocus() && pMainFrame->IsWindowVisible())
+        pMainFrame->SetFocus(); // activation gives the frame the focus, which hands it to the sheet
 
     // The first run's help topic, which the stand-in only notes.
     if (bFirstRun)

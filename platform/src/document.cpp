@@ -335,6 +335,9 @@ BOOL CDocument::SaveModified()
     if (!IsModified())
         return TRUE;
     CString name = m_strPathName.IsEmpty() ? m_strTitle : FileNameOf(m_strPathName);
+    // The modified mark a document shows after its title is no part of the name asked about.
+    if (m_strPathName.IsEmpty() && name.GetLength() > 1 && name.Right(1) == "*")
+        name = name.Left(name.GetLength() - 1);
     switch (AfxMessageBox(LoadPrompt(IDP_DOC_ASK_TO_SAVE, name), MB_YESNOCANCEL)) {
     case IDCANCEL:
         return FALSE;

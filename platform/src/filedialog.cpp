@@ -92,7 +92,13 @@ int CFileDialog::DoModal()
     request.initialName = m_strPathName;
     request.flags = m_ofn.Flags;
     CString path;
-    if (!GetFileDialogService()->Run(request, m_pParentWnd, path) || path.IsEmpty())
+    // As with the system's dialog, the window that had the focus gets it back when the dialog
+    // closes (without a window manager nobody else would give it back).
+    CWnd* pOldFocus = CWnd::GetFocus();
+    const BOOL bChosen = GetFileDialogService()->Run(request, m_pParentWnd, path);
+    if (platform_internal::IsLiveWindow(pOldFocus) && CWnd::GetFocus() != pOldFocus)
+        pOldFocus->SetFocus();
+    if (!bChosen || path.IsEmpty())
         return IDCANCEL;
     QFileInfo info(PathToQString(path));
     // A name given without an extension takes the default one, as the system's dialog adds it.

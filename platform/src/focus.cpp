@@ -26,6 +26,13 @@ bool InPopup(const QWidget* w)
     return w && (w->window()->windowType() == Qt::Popup);
 }
 
+// Menus take Qt's focus (a popup, or the menu bar in keyboard mode after Escape and gives it
+// back) while the system's menu loop leaves the focus where it was.
+bool MenuFocusMove(const QFocusEvent* e)
+{
+    return e->reason() == Qt::PopupFocusReason || e->reason() == Qt::MenuBarFocusReason;
+}
+
 void GiveFocusTo(CWnd* pWnd)
 {
     CWnd* pOld = IsLiveWindow(s_pLastLost) ? s_pLastLost : nullptr;
@@ -84,7 +91,7 @@ void EnsureFocusTracking()
 
 void HandleFocusOut(CWnd* pWnd, QFocusEvent* e)
 {
-    if (e->reason() == Qt::PopupFocusReason || s_pFocus != pWnd)
+    if (MenuFocusMove(e) || s_pFocus != pWnd)
         return;
     QWidget* now = QApplication::focusWidget();
     if (InPopup(now))
@@ -103,7 +110,7 @@ void HandleFocusOut(CWnd* pWnd, QFocusEvent* e)
 
 void HandleFocusIn(CWnd* pWnd, QFocusEvent* e)
 {
-    if (e->reason() == Qt::PopupFocusReason || s_pFocus == pWnd)
+    if (MenuFocusMove(e) || s_pFocus == pWnd)
         return;
     if (s_pPendingKill) {
         CWnd* pKill = s_pPendingKill;

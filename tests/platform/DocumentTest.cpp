@@ -153,6 +153,15 @@ TEST_F(DocumentTest, SaveModifiedFollowsTheAnswer)
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(Fakes().boxes.m_shown[0].text, "Save changes to ask.tlv?");
+
+    // An untitled document is asked about by its title, without the modified mark on it.
+    NoteDoc untitled;
+    untitled.m_bAutoDelete = FALSE;
+    untitled.SetTitle("New TolvaSheet*");
+    untitled.SetModifiedFlag();
+    Fakes().boxes.Answer(IDNO);
+    EXPECT_TRUE(untitled.SaveModified());
+    EXPECT_EQ(Fakes().boxes.m_shown.back().text, "Save changes to New TolvaSheet?");
 }
 
 TEST_F(DocumentTest, ViewListIteratesAndTheLastViewClosesAnAutoDeletingDocument)

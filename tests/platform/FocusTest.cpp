@@ -2,6 +2,13 @@
 // focus moves that menus and combo lists make in Qt are none.
 #include "WindowTestSupport.h"
 
+#include <platform/filedialog.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QTimer>
+
 using namespace platform_testing;
 using Log = std::vector<std::string>;
 
@@ -63,6 +70,23 @@ TEST_F(FocusTest, OpeningAMenuOrAComboListIsNoFocusChange)
 
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(CWnd::GetFocus(), a);
+
+    // Escape in a popup leaves the menu bar in keyboard mode: Qt gives the bar the focus and,
+    // at the end, gives it back, both for the menu bar's reason. The window keeps the focus.
+    QWidget* aw = QApplication::focusWidget();
+    ASSERT_NE(aw, nullptr);
+    QMenuBar bar(aw->window());
+    bar.addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
+    bar.show();
+    bar.setFocus(Qt::MenuBarFocusReason);
+    DrainMessages();
+    EXPECT_EQ(QApplication::focusWidget(), &bar);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(CWnd::GetFocus(), a);
+    aw->setFocus(Qt::MenuBarFocusReason);
+    DrainMessages();
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(CWnd::GetFocus(), a);
 }
 
 TEST_F(FocusTest, DestroyingTheFocusWindowTellsItAndForgetsIt)
@@ -113,6 +137,47 @@ TEST_F(FocusTest, AMessageBoxTakesTheFocusWhileMessagesAndPaintsGoOnBehindIt)
     EXPECT_TRUE(bBoxSeen);
     EXPECT_EQ(Take(), (Log{"a killfocus -", "a user 7", "a paint 0,0,100,50", "a setfocus -"}));
     EXPECT_EQ(CWnd::GetFocus(), a);
+}
+
+} // namespace
+
+namespace {
+
+class FileDialogFocusTest : public WindowFixture {};
+
+// Qt's own file dialog, closed while no window of the program is active (no window manager
+// hands the activation back): the window that had the focus has it again, told so.
+TEST_F(FileDialogFocusTest, TheFocusComesBackAfterTheDesktopFileDialog)
+{
+    LogWnd* top = TopLevel("top");
+    LogWnd* a = Child(top, "a");
+    a->SetFocus();
+    DrainMessages();
+    Take();
+    SetFileDialogService(nullptr);
+    for (bool bAccept : {false, true}) {
+        bool bSeen = false;
+        QTimer::singleShot(0, [&bSeen, bAccept] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            bSeen = true;
+            if (bAccept) {
+                dlg->selectFile(QStringLiteral("/tmp/focus-test-sheet.tlv"));
+                static_cast<QDialog*>(dlg)->accept();
+            } else {
+                dlg->reject();
+            }
+            DeactivateAll();
+        });
+        CFileDialog dlg(FALSE, "tlv", "sheet.tlv", 0, "Tolva2 Files (*.tlv)|*.tlv||", top);
+        EXPECT_EQ(dlg.DoModal(), bAccept ? IDOK : IDCANCEL);
+        EXPECT_TRUE(bSeen);
+        DrainMessages();
+        EXPECT_EQ(CWnd::GetFocus(), a) << (bAccept ? "chosen" : "cancelled");
+        Log log = Take();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back().rfind("a setfocus", 0), 0u) << log.back();
+    }
 }
 
 } // namespace

@@ -463,3 +463,17 @@ TEST_F(StartupTest, WhatAClosedRunWritesTheNextRunReadsBack)
 }
 
 } // namespace
+
+namespace {
+
+// Shown at start-up, the program answers the keyboard at once: the new sheet's view has the
+// focus (the calculator, when there is one, takes it instead).
+TEST_F(PlainStartupTest, TheNewSheetHasTheFocusAtStartUp)
+{
+    ASSERT_TRUE(Start());
+    CView* pView = frame()->GetActiveFrame()->GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(CWnd::GetFocus(), pView);
+}
+
+} // namespace

@@ -425,3 +425,35 @@ TEST_F(ViewCaretTest, RepaintingAnOverflowKeepsTheUseCountsOfTheLinesItWalks)
 }
 
 } // namespace
+
+namespace {
+
+// The caret frame is taken away whole when the view loses the focus: its right edge, which
+// lies on the next field's border, is given back the border's colour, with grids and without.
+TEST_F(ViewCaretTest, LosingTheFocusTakesTheCaretFrameAwayWhole)
+{
+    for (BOOL bGrids : {FALSE, TRUE}) {
+        if (doc->m_bGridLines != bGrids)
+            view->SendMessage(WM_COMMAND, ID_VIEW_GRIDS);
+        ASSERT_EQ(doc->m_bGridLines, bGrids);
+        view->SetFocus();
+        platform_testing::DrainMessages();
+        CSheetLine* a1 = At(1, 1);
+        ASSERT_TRUE(view->GoToField(a1, FIELD_NUMBER, 0, FALSE, TRUE, FEM_EDIT));
+        platform_testing::DrainMessages();
+        CRect rc;
+        view->GetViewFieldRect(a1, FIELD_NUMBER, rc);
+        const int yMid = (rc.top + rc.bottom) / 2;
+        // The same border on an empty line far below shows what it looks like without a frame.
+        CRect empty;
+        empty = rc;
+        empty.OffsetRect(0, view->GetLineTop(12) - view->GetLineTop(1));
+        const COLORREF crBorder = SheetPixel(rc.right, (empty.top + empty.bottom) / 2);
+        ASSERT_EQ(SheetPixel(rc.right, yMid), 0u) << "the frame is drawn";
+        FocusElsewhere();
+        EXPECT_EQ(SheetPixel(rc.right, yMid), crBorder) << (bGrids ? "grids" : "no grids");
+        EXPECT_EQ(SheetPixel(rc.left, yMid), crBorder) << (bGrids ? "grids" : "no grids");
+    }
+}
+
+} // namespace
