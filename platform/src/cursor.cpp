@@ -28,6 +28,12 @@ std::map<UINT, std::unique_ptr<CursorObject>>& StandardCursors()
     return s_std;
 }
 
+std::map<UINT, LPCTSTR>& StandardAliases()
+{
+    static std::map<UINT, LPCTSTR> aliases;
+    return aliases;
+}
+
 std::map<UINT, HCURSOR>& OwnCursors()
 {
     static std::map<UINT, HCURSOR> s_own;
@@ -95,7 +101,10 @@ HCURSOR LoadCursor(HINSTANCE, LPCTSTR lpCursorName)
         return slot.get();
     }
     auto it = OwnCursors().find(nID);
-    return it == OwnCursors().end() ? nullptr : it->second;
+    if (it != OwnCursors().end())
+        return it->second;
+    auto alias = StandardAliases().find(nID);
+    return alias == StandardAliases().end() ? nullptr : LoadCursor(nullptr, alias->second);
 }
 
 HCURSOR CreateCursor(HINSTANCE, int xHotSpot, int yHotSpot, int nWidth, int nHeight, const void* pvANDPlane,
@@ -130,6 +139,12 @@ HCURSOR CreateCursor(HINSTANCE, int xHotSpot, int yHotSpot, int nWidth, int nHei
 void RegisterCursorResource(UINT nID, HCURSOR hCursor)
 {
     OwnCursors()[nID] = hCursor;
+}
+
+void RegisterStandardCursorResource(UINT nID, LPCTSTR lpStandard)
+{
+    OwnCursors().erase(nID);
+    StandardAliases()[nID] = lpStandard;
 }
 
 HCURSOR SetCursor(HCURSOR hCursor)

@@ -118,5 +118,5 @@ void RegisterArt()
 {
     RegisterBitmapResources(DrawProgramBitmap);
     // The field-border cursor is the two-headed horizontal arrow the desktop already draws.
-    RegisterCursorResource(IDC_FIELD_BORDER_CURSOR, LoadCursor(nullptr, IDC_SIZEWE));
+    RegisterStandardCursorResource(IDC_FIELD_BORDER_CURSOR, IDC_SIZEWE);
 }

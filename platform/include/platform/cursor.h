@@ -34,6 +34,10 @@ HCURSOR CreateCursor(HINSTANCE hInst, int xHotSpot, int yHotSpot, int nWidth, in
                      const void* pvANDPlane, const void* pvXORPlane);
 // Makes hCursor the program's cursor resource nID; the resources register theirs at start-up.
 void RegisterCursorResource(UINT nID, HCURSOR hCursor);
+// Makes the standard cursor lpStandard (an IDC_ id) the program's cursor resource nID. Nothing is
+// made until the cursor is first loaded, so the resources can register it before the window
+// system starts.
+void RegisterStandardCursorResource(UINT nID, LPCTSTR lpStandard);
 
 // The cursor shown while the pointer is over the window that is handling a mouse message (or
 // the window that holds the capture); the previous one.
