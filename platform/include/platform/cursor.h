@@ -34,6 +34,10 @@ HCURSOR CreateCursor(HINSTANCE hInst, int xHotSpot, int yHotSpot, int nWidth, in
                      const void* pvANDPlane, const void* pvXORPlane);
 // Makes hCursor the program's cursor resource nID; the resources register theirs at start-up.
 void RegisterCursorResource(UINT nID, HCURSOR hCursor);
+// One of the program's icons by resource id: its picture is the program's bitmap resource of the
+// same id. The same id gives the same handle for the program's life; null when there is no such
+// picture.
+HICON LoadIcon(HINSTANCE hInstance, LPCTSTR lpIconName);
 
 // The cursor shown while the pointer is over the window that is handling a mouse message (or
 // the window that holds the capture); the previous one.
