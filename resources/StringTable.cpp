@@ -86,7 +86,7 @@ const ResourceString kStrings[] = {
     {IDS_CHARS_NUMBER, DIGITS ",.()%"},
     {IDS_CHARS_LETTERS, LETTERS},
     {IDS_CHARS_OPERATORS, "+-*/^"},
-    {IDS_CHARS_NAME, LETTERS DIGITS "_"},
+    {IDS_CHARS_NAME, LETTERS "1234567890_"},
 
     {IDS_SEPARATORS_DIFFER,
      " was created with the following settings:\n"

@@ -35,6 +35,7 @@ void CTolvaApp::InitSharedData()
     m_hCursorSize = LoadCursor(nullptr, MAKEINTRESOURCE(105));
     m_hCursorArrow = LoadCursor(nullptr, IDC_ARROW);
     m_hCursorIBeam = LoadCursor(nullptr, IDC_IBEAM);
+    m_hIcon = LoadIcon(nullptr, MAKEINTRESOURCE(1));
     LoadCharClasses();
     LoadCurrencies();
 }

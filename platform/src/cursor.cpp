@@ -1,4 +1,5 @@
 #include <platform/cursor.h>
+#include <platform/gdi.h>
 #include <platform/window.h>
 
 #include "window_impl.h"
@@ -194,4 +195,28 @@ void CWaitCursor::Restore()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_bShown = true;
     }
+}
+
+namespace {
+
+struct IconObject {
+    UINT nID;
+};
+
+} // namespace
+
+HICON LoadIcon(HINSTANCE, LPCTSTR lpIconName)
+{
+    if (!lpIconName || !IS_INTRESOURCE(lpIconName))
+        return nullptr;
+    UINT nID = UINT(reinterpret_cast<std::uintptr_t>(lpIconName));
+    static std::map<UINT, std::unique_ptr<IconObject>> icons;
+    auto it = icons.find(nID);
+    if (it != icons.end())
+        return it->second.get();
+    // The handle names the picture; the picture itself is drawn when it is shown.
+    CBitmap probe;
+    if (!probe.LoadBitmap(nID))
+        return nullptr;
+    return icons.emplace(nID, std::make_unique<IconObject>(IconObject{nID})).first->second.get();
 }

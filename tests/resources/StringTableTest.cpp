@@ -58,5 +58,6 @@ TEST(StringTable, ErrorsAndCharacterClassesAreThere)
     EXPECT_EQ(typeable.GetLength(), 52 + 1 + 10 + 32) << "every printable ASCII character";
     EXPECT_EQ(Load(IDS_CHARS_NUMBER), "0123456789,.()%");
     EXPECT_EQ(Load(IDS_CHARS_OPERATORS), "+-*/^");
-    EXPECT_EQ(Load(IDS_CHARS_NAME).GetLength(), 63);
+    // Read in this order, so the digits run 1 to 9 then 0.
+    EXPECT_EQ(Load(IDS_CHARS_NAME), "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890_");
 }

@@ -1,5 +1,7 @@
 #include "../document/DocFixture.h"
 
+#include <platform/cursor.h>
+
 #include <cmath>
 
 namespace {
@@ -55,6 +57,11 @@ TEST_F(AppTest, StartUpValuesAndCharacterClasses)
     EXPECT_EQ(app->m_brushDarkGrey.m_crColor, 0x808080u);
     EXPECT_EQ(app->m_brushWhite.m_crColor, 0xFFFFFFu);
     EXPECT_EQ(app->m_nNewSheetCount, 0);
+    EXPECT_NE(app->m_hCursorSize, nullptr);
+    EXPECT_EQ(app->m_hCursorIBeam, LoadCursor(nullptr, IDC_IBEAM));
+    EXPECT_NE(app->m_hIcon, nullptr) << "the icon of the calculator's window class";
+    EXPECT_EQ(app->m_hIcon, LoadIcon(nullptr, MAKEINTRESOURCE(1)));
+    EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(4999)), nullptr);
     EXPECT_EQ(app->m_pFocusView, nullptr);
     EXPECT_EQ(app->m_pActiveView, nullptr);
     EXPECT_EQ(app->m_pCalculator, nullptr);

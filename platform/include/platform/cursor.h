@@ -38,6 +38,10 @@ void RegisterCursorResource(UINT nID, HCURSOR hCursor);
 // made until the cursor is first loaded, so the resources can register it before the window
 // system starts.
 void RegisterStandardCursorResource(UINT nID, LPCTSTR lpStandard);
+// One of the program's icons by resource id: its picture is the program's bitmap resource of the
+// same id. The same id gives the same handle for the program's life; null when there is no such
+// picture.
+HICON LoadIcon(HINSTANCE hInstance, LPCTSTR lpIconName);
 
 // The cursor shown while the pointer is over the window that is handling a mouse message (or
 // the window that holds the capture); the previous one.
