@@ -230,9 +230,10 @@ void CSheetLine::GetFieldRect(CDC*, int nField, RECT& rect, int x, int y)
             }
             const CSheetColumn* pc = m_pDoc->FindColumn(c);
             nWidth += pc && pc->m_nLastField >= 0 ? pc->m_xFieldRight[pc->m_nLastField] : m_pDoc->m_nDefaultColumnWidth;
-            if (c == SHEET_COLUMNS && nWidth < nNeeded)
-                nWidth = nNeeded;
         }
+        // Out of columns (column Z has none to its right): the comment has what it needs.
+        if (!(m_nState & LSF_CLIP_COMMENT) && nWidth < nNeeded)
+            nWidth = nNeeded;
     } else if ((!m_pDoc->m_bAutoFitFields || (pColumn && pColumn->m_nFixedWidth[nField])) && !DisplayOf(this, nField).IsEmpty()) {
         if (GetTextWidth(nullptr, nField, TRUE) > nWidth - nMargins) {
             static constexpr DWORD kClip[FIELD_COUNT] = {LSF_CLIP_OPERATOR, LSF_CLIP_NUMBER, LSF_CLIP_COMMENT};
@@ -266,9 +267,9 @@ void CSheetLine::GetPrintFieldRect(CDC* pDC, int nField, RECT& rect, int x, int 
                 break;
             }
             nWidth += columnWidth(m_pDoc->FindColumn(c));
-            if (c == SHEET_COLUMNS && nWidth < nNeeded)
-                nWidth = nNeeded;
         }
+        if (!(m_nState & LSF_CLIP_COMMENT) && nWidth < nNeeded)
+            nWidth = nNeeded;
     } else if ((!m_pDoc->m_bAutoFitFields || (pColumn && pColumn->m_nFixedWidth[nField])) && !DisplayOf(this, nField).IsEmpty()) {
         if (GetPrintTextWidth(pDC, nField) > nWidth - nMargins) {
             static constexpr DWORD kClip[FIELD_COUNT] = {LSF_CLIP_OPERATOR, LSF_CLIP_NUMBER, LSF_CLIP_COMMENT};
