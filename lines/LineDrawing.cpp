@@ -441,7 +441,12 @@ void CSheetLine::DrawFieldFrameAt(CTolvaView* pView, int nField, int x, int y, B
             CFont* pOld = SelectFieldFont(pDC, nField, nFont);
             const int nText = m_strOpDisplay.IsEmpty() ? 0 : int(pDC->GetTextExtent(m_strOpDisplay).cx);
             pDC->SelectObject(pOld);
-            xFrom = TextStart(this, nField, rect, nText) + nText;
+            const int xText = TextStart(this, nField, rect, nText);
+            xFrom = xText + nText;
+            // Left of the operator's text the rule does not reach: the edge is drawn there, or
+            // a caret frame that stood here would stay.
+            if (xText > rect.left)
+                pDC->FillSolidRect(rect.left, rect.top, xText - rect.left, 1, cr);
         }
         if (rect.right > xFrom)
             pDC->FillSolidRect(xFrom, rect.top, rect.right - xFrom, 1, cr);
@@ -493,8 +498,19 @@ void CSheetLine::PaintCaret(int nField, CTolvaView* pView, BOOL bShow)
         pDC->FillSolidRect(rect.right - 1, rect.top + 1, 1, h - 2, crInner);
     }
     if (!bShow && m_nOp == LINEOP_TOTAL && nField != FIELD_COMMENT) {
-        const int m = m_pDoc->m_nFieldMargin;
-        pDC->FillSolidRect(rect.left, rect.top, std::max(0, w - m), GetUnderlineThickness(), kBlack);
+        // The rule as painting draws it: over the number field less its last margin (its left
+        // edge stays the frame's), over the operator's text only.
+        int xFrom = rect.left + 1, xTo = rect.right - m_pDoc->m_nFieldMargin;
+        if (nField == FIELD_OPERATOR) {
+            WORD nFont = 0;
+            CFont* pOld = SelectFieldFont(pDC, nField, nFont);
+            const int nText = m_strOpDisplay.IsEmpty() ? 0 : int(pDC->GetTextExtent(m_strOpDisplay).cx);
+            pDC->SelectObject(pOld);
+            xFrom = TextStart(this, nField, rect, nText);
+            xTo = xFrom + nText;
+        }
+        if (xTo > xFrom)
+            pDC->FillSolidRect(xFrom, rect.top, xTo - xFrom, GetUnderlineThickness(), kBlack);
     }
 }
 
