@@ -230,9 +230,10 @@ void CSheetLine::GetFieldRect(CDC*, int nField, RECT& rect, int x, int y)
             }
             const CSheetColumn* pc = m_pDoc->FindColumn(c);
             nWidth += pc && pc->m_nLastField >= 0 ? pc->m_xFieldRight[pc->m_nLastField] : m_pDoc->m_nDefaultColumnWidth;
-            if (c == SHEET_COLUMNS && nWidth < nNeeded)
-                nWidth = nNeeded;
         }
+        // Out of columns (column Z has none to its right): the comment has what it needs.
+        if (!(m_nState & LSF_CLIP_COMMENT) && nWidth < nNeeded)
+            nWidth = nNeeded;
     } else if ((!m_pDoc->m_bAutoFitFields || (pColumn && pColumn->m_nFixedWidth[nField])) && !DisplayOf(this, nField).IsEmpty()) {
         if (GetTextWidth(nullptr, nField, TRUE) > nWidth - nMargins) {
             static constexpr DWORD kClip[FIELD_COUNT] = {LSF_CLIP_OPERATOR, LSF_CLIP_NUMBER, LSF_CLIP_COMMENT};
@@ -266,9 +267,9 @@ void CSheetLine::GetPrintFieldRect(CDC* pDC, int nField, RECT& rect, int x, int 
                 break;
             }
             nWidth += columnWidth(m_pDoc->FindColumn(c));
-            if (c == SHEET_COLUMNS && nWidth < nNeeded)
-                nWidth = nNeeded;
         }
+        if (!(m_nState & LSF_CLIP_COMMENT) && nWidth < nNeeded)
+            nWidth = nNeeded;
     } else if ((!m_pDoc->m_bAutoFitFields || (pColumn && pColumn->m_nFixedWidth[nField])) && !DisplayOf(this, nField).IsEmpty()) {
         if (GetPrintTextWidth(pDC, nField) > nWidth - nMargins) {
             static constexpr DWORD kClip[FIELD_COUNT] = {LSF_CLIP_OPERATOR, LSF_CLIP_NUMBER, LSF_CLIP_COMMENT};
@@ -440,7 +441,12 @@ void CSheetLine::DrawFieldFrameAt(CTolvaView* pView, int nField, int x, int y, B
             CFont* pOld = SelectFieldFont(pDC, nField, nFont);
             const int nText = m_strOpDisplay.IsEmpty() ? 0 : int(pDC->GetTextExtent(m_strOpDisplay).cx);
             pDC->SelectObject(pOld);
-            xFrom = TextStart(this, nField, rect, nText) + nText;
+            const int xText = TextStart(this, nField, rect, nText);
+            xFrom = xText + nText;
+            // Left of the operator's text the rule does not reach: the edge is drawn there, or
+            // a caret frame that stood here would stay.
+            if (xText > rect.left)
+                pDC->FillSolidRect(rect.left, rect.top, xText - rect.left, 1, cr);
         }
         if (rect.right > xFrom)
             pDC->FillSolidRect(xFrom, rect.top, rect.right - xFrom, 1, cr);
@@ -496,8 +502,19 @@ void CSheetLine::PaintCaret(int nField, CTolvaView* pView, BOOL bShow)
         pDC->FillSolidRect(rect.right - 1, rect.top + 1, 1, h - 2, crInner);
     }
     if (!bShow && m_nOp == LINEOP_TOTAL && nField != FIELD_COMMENT) {
-        const int m = m_pDoc->m_nFieldMargin;
-        pDC->FillSolidRect(rect.left, rect.top, std::max(0, w - m), GetUnderlineThickness(), kBlack);
+        // The rule as painting draws it: over the number field less its last margin (its left
+        // edge stays the frame's), over the operator's text only.
+        int xFrom = rect.left + 1, xTo = rect.right - m_pDoc->m_nFieldMargin;
+        if (nField == FIELD_OPERATOR) {
+            WORD nFont = 0;
+            CFont* pOld = SelectFieldFont(pDC, nField, nFont);
+            const int nText = m_strOpDisplay.IsEmpty() ? 0 : int(pDC->GetTextExtent(m_strOpDisplay).cx);
+            pDC->SelectObject(pOld);
+            xFrom = TextStart(this, nField, rect, nText);
+            xTo = xFrom + nText;
+        }
+        if (xTo > xFrom)
+            pDC->FillSolidRect(xFrom, rect.top, xTo - xFrom, GetUnderlineThickness(), kBlack);
     }
 }
 

@@ -99,17 +99,23 @@ void CTolvaView::OnCancelEditSrvr()
 
 void CTolvaView::OnSize(UINT nType, int cx, int cy)
 {
-    HideFieldCaret();
-    m_bShowCaretAfterPaint = TRUE;
-    if (CTolvaDoc* pDoc = GetSheet()) {
-        const int nHeight = std::max(1, cy - pDoc->m_nHeaderHeight);
-        const int nWidth = std::max(1, cx - pDoc->m_nLineNumberWidth);
-        if (nHeight != m_nAreaHeight || nWidth != m_nAreaWidth) {
-            m_nAreaHeight = nHeight;
-            m_nAreaWidth = nWidth;
-            if (m_pEditor)
-                FitVisibleExtent(FALSE);
+    try {
+        HideFieldCaret();
+        m_bShowCaretAfterPaint = TRUE;
+        if (CTolvaDoc* pDoc = GetSheet()) {
+            const int nHeight = std::max(1, cy - pDoc->m_nHeaderHeight);
+            const int nWidth = std::max(1, cx - pDoc->m_nLineNumberWidth);
+            if (nHeight != m_nAreaHeight || nWidth != m_nAreaWidth) {
+                m_nAreaHeight = nHeight;
+                m_nAreaWidth = nWidth;
+                if (m_pEditor)
+                    FitVisibleExtent(FALSE);
+            }
         }
+    } catch (const CMemoryException&) {
+        // Out of memory while refitting: the message is dropped and the next paint shows what
+        // there is.
+        return;
     }
     CView::OnSize(nType, cx, cy);
 }

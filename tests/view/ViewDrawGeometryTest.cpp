@@ -99,6 +99,16 @@ TEST_F(ViewDrawGeometryTest, ACommentLineRunsOnUntilAColumnHoldsSomething)
     Enter(3, 5, "", "1");
     EXPECT_EQ(view->GetFieldExtent(pComment, FIELD_COMMENT, FALSE), view->ColumnWidth(1) + view->ColumnWidth(2));
     EXPECT_TRUE(pComment->m_nState & LSF_CLIP_COMMENT);
+
+    // In column Z there are no columns to run on over: both the view and the line's own
+    // geometry give the comment the width it needs.
+    CSheetLine* pLast = EnterCommentLine(SHEET_COLUMNS, 5, strLong.c_str());
+    view->MeasureCommentSpan(pLast, nNeeded, nSpan);
+    EXPECT_EQ(view->GetFieldExtent(pLast, FIELD_COMMENT, FALSE), nNeeded);
+    CRect rect;
+    pLast->GetFieldRect(nullptr, FIELD_COMMENT, rect, 0, 0);
+    EXPECT_EQ(rect.Width(), nNeeded);
+    EXPECT_FALSE(pLast->m_nState & LSF_CLIP_COMMENT);
 }
 
 TEST_F(ViewDrawGeometryTest, ANumberTooWideForAFixedFieldIsClippedAndShownAsStarsInsideIt)

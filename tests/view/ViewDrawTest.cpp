@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,32 @@ TEST_F(ViewDrawTest, FieldsPaintTheirTextsRuleAndRedNegativeWhereTheGeometrySays
     EXPECT_EQ(Count(rule, kBlack), rule.Width());
     const CRect noRule = FieldTopRow(At(1, 3), FIELD_NUMBER);
     EXPECT_EQ(Count(noRule, kBlack), 0);
+}
+
+TEST_F(ViewDrawTest, TheCaretLeavingATotalsFieldRestoresItsRuleAsAFullPaintDrawsIt)
+{
+    FillSample();
+    OpenView(1000, 400);
+    CSheetLine* pTotal = At(1, 4);
+    for (int nField : {FIELD_OPERATOR, FIELD_NUMBER}) {
+        GoTo(pTotal, nField);
+        Repaint();
+        GoTo(At(3, 10), FIELD_NUMBER);
+        // Taking the frame off (as an error box does) must leave the same picture.
+        pTotal->PaintCaret(nField, view, FALSE);
+        CRect rc;
+        view->GetViewFieldRect(pTotal, nField, rc);
+        const CPoint tl = Client(rc.left, rc.top), br = Client(rc.right, rc.bottom);
+        std::vector<COLORREF> left;
+        for (int y = tl.y; y < tl.y + 3; ++y)
+            for (int x = tl.x; x < br.x; ++x)
+                left.push_back(Pixel(x, y));
+        Repaint();
+        size_t i = 0;
+        for (int y = tl.y; y < tl.y + 3; ++y)
+            for (int x = tl.x; x < br.x; ++x)
+                EXPECT_EQ(left[i++], Pixel(x, y)) << "field " << nField << " at " << x << "," << y;
+    }
 }
 
 TEST_F(ViewDrawTest, ACommentLineRunsOverEmptyColumnsAndIsClippedBeforeALineWithANumber)
