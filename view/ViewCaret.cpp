@@ -661,7 +661,7 @@ void CTolvaView::OnSetFocus(CWnd* pOldWnd)
         }
         if (pAnchor)
             pDoc->ReleaseLine(pAnchor);
-    } catch (CMemoryException*) {
+    } catch (const CMemoryException&) {
     }
 }
 
@@ -692,7 +692,7 @@ void CTolvaView::OnKillFocus(CWnd* pNewWnd)
         m_bOnFieldBorder = FALSE;
         if (GetCapture() == this)
             ReleaseCapture();
-    } catch (CMemoryException*) {
+    } catch (const CMemoryException&) {
     }
     CView::OnKillFocus(pNewWnd);
 }

@@ -729,7 +729,7 @@ void CTolvaView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
         default: // SB_TOP, SB_BOTTOM
             break;
         }
-    } catch (CMemoryException*) {
+    } catch (const CMemoryException&) {
     }
 }
 
@@ -768,6 +768,6 @@ void CTolvaView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
         default:
             break;
         }
-    } catch (CMemoryException*) {
+    } catch (const CMemoryException&) {
     }
 }
