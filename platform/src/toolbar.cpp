@@ -26,6 +26,8 @@ constexpr int kTopBorder = 2;
 constexpr int kBottomBorder = 2;
 constexpr int kDefaultSeparator = 6;
 constexpr char kIndexProperty[] = "tolva2.toolbarIndex";
+// On a control the program puts on the bar (a combo box, an owner-drawn button): its command id.
+constexpr char kControlIdProperty[] = "tolva2.toolbarControlId";
 
 std::unordered_map<UINT, const ToolBarResource*>& ToolBarTable()
 {
@@ -62,7 +64,8 @@ protected:
         CFrameWnd* pFrame = m_pBar->GetParentFrame();
         if (!pFrame)
             return false;
-        UINT nID = m_pBar->GetItemID(o->property(kIndexProperty).toInt());
+        const QVariant control = o->property(kControlIdProperty);
+        UINT nID = control.isValid() ? control.toUInt() : m_pBar->GetItemID(o->property(kIndexProperty).toInt());
         if (nID == 0)
             return false;
         if (bArrive && pFrame->m_nIDTracking != nID)
@@ -75,6 +78,32 @@ protected:
 private:
     CToolBar* m_pBar;
 };
+
+// The controls that the program placed on the bar show the tip and the hover prompt of their
+// own id, as the buttons do; a control is taken on the first time the bar sees it.
+void AdoptControls(CToolBar* pBar)
+{
+    QWidget* client = platform_internal::ClientWidgetOf(pBar);
+    if (!client)
+        return;
+    const bool bTips = (pBar->GetBarStyle() & CBRS_TOOLTIPS) != 0;
+    for (QWidget* w : client->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (w->property(kIndexProperty).isValid())
+            continue; // one of the bar's own buttons
+        CWnd* pCtrl = platform_internal::WindowFromWidget(w);
+        const int nID = pCtrl ? pCtrl->GetDlgCtrlID() : 0;
+        if (nID <= 0)
+            continue;
+        if (!w->property(kControlIdProperty).isValid()) {
+            w->setProperty(kControlIdProperty, UINT(nID));
+            w->setAttribute(Qt::WA_Hover);
+            w->installEventFilter(new FlyByFilter(w, pBar));
+        }
+        const QString tip = bTips ? ToQString(TipOf(UINT(nID))) : QString();
+        if (w->toolTip() != tip)
+            w->setToolTip(tip);
+    }
+}
 
 // The update handlers' answers for one button.
 class ToolCmdUI : public CCmdUI {
@@ -300,6 +329,8 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
         bChanged = bChanged || before[i].nStyle != m_buttons[i].nStyle;
     if (bChanged)
         Relayout();
+    else
+        AdoptControls(this);
 }
 
 void CToolBar::Relayout()
@@ -395,5 +426,6 @@ void CToolBar::Relayout()
         have[k]->deleteLater();
         have[k]->setProperty(kIndexProperty, QVariant());
     }
+    AdoptControls(this);
     bar->update();
 }

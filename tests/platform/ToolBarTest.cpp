@@ -142,6 +142,29 @@ TEST_F(ToolBarTest, ToolTipsAndHoverPromptsComeFromTheCommandsStrings)
     EXPECT_EQ(Status().GetPaneText(0), CString("Ready"));
 }
 
+TEST_F(ToolBarTest, AControlPutOnTheBarShowsTheTipAndPromptOfItsOwnId)
+{
+    Bar().SetButtonInfo(1, ID_TOGGLE, TBBS_SEPARATOR, 43);
+    CRect rc;
+    Bar().GetItemRect(1, &rc);
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, rc, &Bar(), ID_TOGGLE));
+    RunIdle(); // the bar finds the control at its next update
+    EXPECT_EQ(combo.GetImpl()->qwidget()->toolTip(), QString("Option"));
+
+    MouseMove(m_pFrame->GetActiveView(), CPoint(60, 60));
+    combo.GetClientRect(&rc);
+    MouseMove(&combo, rc.CenterPoint());
+    DrainMessages();
+    EXPECT_EQ(Status().GetPaneText(0), CString("Switch the option"));
+    MouseMove(m_pFrame->GetActiveView(), CPoint(50, 50));
+    DrainMessages();
+    EXPECT_EQ(Status().GetPaneText(0), CString("Ready"));
+
+    Bar().SetBarStyle(Bar().GetBarStyle() & ~DWORD(CBRS_TOOLTIPS));
+    EXPECT_TRUE(combo.GetImpl()->qwidget()->toolTip().isEmpty());
+}
+
 TEST_F(ToolBarTest, EachButtonShowsItsImageAndTheImageCanBeChanged)
 {
     auto centreColour = [&](int nIndex) {

@@ -130,6 +130,28 @@ TEST_F(MainWindowTest, TheToolbarsHoldTheirButtonsTipsAndFontBoxes)
     EXPECT_EQ(frame->m_comboFace.FindStringExact(-1, "MS Sans Serif"), CB_ERR) << "a bitmap face is left out";
 }
 
+TEST_F(MainWindowTest, TheModeButtonsAndTheFontBoxesShowTheirPromptsUnderThePointer)
+{
+    RunIdle();
+    const struct {
+        CWnd* pControl;
+        const char* pszPrompt;
+    } cases[] = {
+        {&frame->m_btnCalculatorMode, "Switch to calculator input mode"},
+        {&frame->m_btnEditorMode, "Switch to editor input mode"},
+        {&frame->m_comboFace, "Select font"},
+        {&frame->m_comboSize, "Select font size"},
+    };
+    for (const auto& c : cases) {
+        MouseMove(frame->m_wndToolBar.GetParent(), CPoint(5, 300));
+        CRect rc;
+        c.pControl->GetClientRect(&rc);
+        MouseMove(c.pControl, rc.CenterPoint());
+        DrainMessages();
+        EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(0), CString(c.pszPrompt));
+    }
+}
+
 TEST_F(MainWindowTest, TheModeButtonsShowTheirDownFaceWhileTheirModeIsInForce)
 {
     frame->m_btnEditorMode.UpdateWindow();
