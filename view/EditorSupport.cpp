@@ -264,4 +264,18 @@ void ShowResultBox(CTolvaView* pView)
     AfxMessageBox(IDP_CALC_RESULT_READONLY, MB_ICONINFORMATION);
 }
 
+void ReparseOperator(CSheetLine* pLine, WORD nOpBefore, BOOL bWasTotal)
+{
+    if (pLine->m_nState & LSF_REFS_ENCODED)
+        pLine->RenderReferences();
+    const CString strNumberBefore = pLine->m_strNumber;
+    pLine->ParseOperator(FALSE);
+    pLine->m_strOpDisplay = pLine->m_strOp;
+    if (pLine->IsResultLine() && !bWasTotal)
+        if (CArchive* ar = pLine->m_pDoc->UndoArchive())
+            *ar << strNumberBefore;
+    if (pLine->m_nOp != nOpBefore && pLine->m_nOp != LINEOP_INVALID)
+        pLine->Recalculate(FIELD_OPERATOR, TRUE, TRUE);
+}
+
 } // namespace editors

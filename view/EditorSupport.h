@@ -58,6 +58,11 @@ void MoveCaretByLine(CFieldEditor* pEditor, BOOL bUp);
 // Shift+Up and Shift+Down: the selection's moving end goes one line up or down.
 void ExtendSelectionByLine(CFieldEditor* pEditor, BOOL bUp);
 
+// Reads an edited operator text again (references rendered first). A line that became a total
+// records its number text in the open undo record, so Undo gives it back; a changed operator
+// recalculates the tape.
+void ReparseOperator(CSheetLine* pLine, WORD nOpBefore, BOOL bWasTotal);
+
 // "You can't directly modify the result of a calculation." (the view counts as showing a
 // modal box while it is up, so that losing the focus does not commit the field).
 void ShowResultBox(CTolvaView* pView);

@@ -356,18 +356,8 @@ void CFieldEditor::DeleteChars(UINT nKey)
         pDoc->SetModifiedFlag(TRUE);
         if (m_nField == FIELD_NUMBER)
             pLine->m_nState &= ~LSF_FROM_CALCULATOR;
-        if (m_nField == FIELD_OPERATOR) {
-            if (pLine->m_nState & LSF_REFS_ENCODED)
-                pLine->RenderReferences();
-            const CString strNumberBefore = pLine->m_strNumber;
-            pLine->ParseOperator(FALSE);
-            pLine->m_strOpDisplay = pLine->m_strOp;
-            if (pLine->IsResultLine() && !bWasTotal)
-                if (CArchive* ar = pDoc->UndoArchive())
-                    *ar << strNumberBefore;
-            if (pLine->m_nOp != nOpBefore && pLine->m_nOp != LINEOP_INVALID)
-                pLine->Recalculate(FIELD_OPERATOR, TRUE, TRUE);
-        }
+        if (m_nField == FIELD_OPERATOR)
+            editors::ReparseOperator(pLine, nOpBefore, bWasTotal);
     } catch (...) {
         pDoc->CancelUndoRecord();
         throw;

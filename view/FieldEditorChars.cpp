@@ -362,21 +362,10 @@ void COperatorEditor::OnChar(UINT nChar, UINT, UINT nFlags)
         pDoc->NoteMaxExtents(pLine->m_nLineNo, pLine->m_nColumn);
         m_nCaret = SHORT(nPos + strTyped.GetLength());
         HideCaret();
-        if (pLine->m_nState & LSF_REFS_ENCODED)
-            pLine->RenderReferences();
-        const CString strNumberBefore = pLine->m_strNumber;
-        const WORD nOpBefore = pLine->m_nOp;
-        const BOOL bWasTotal = pLine->IsResultLine();
-        pLine->ParseOperator(FALSE);
-        pLine->m_strOpDisplay = pLine->m_strOp;
+        editors::ReparseOperator(pLine, pLine->m_nOp, pLine->IsResultLine());
         pLine->UpdateDisplay(FIELD_OPERATOR, TRUE, TRUE, TRUE);
         pDoc->SetModifiedFlag(TRUE);
         SetModified(TRUE);
-        if (pLine->IsResultLine() && !bWasTotal)
-            if (CArchive* ar = pDoc->UndoArchive())
-                *ar << strNumberBefore;
-        if (pLine->m_nOp != nOpBefore && pLine->m_nOp != LINEOP_INVALID)
-            pLine->Recalculate(FIELD_OPERATOR, TRUE, TRUE);
     } catch (...) {
         pDoc->CancelUndoRecord();
         throw;
