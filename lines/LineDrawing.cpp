@@ -547,16 +547,7 @@ void CSheetLine::RepaintSpanningComments(CTolvaView* pView)
     for (int n = pView->m_nTopLine; n <= nLast && n <= SHEET_LINES; ++n) {
         if (n == m_nLineNo)
             continue;
-        CSheetRow* pRow = m_pDoc->FindRow(n);
-        if (!pRow || pRow->m_nCommentLines == 0)
-            continue;
-        // The nearest line at or left of this column decides whether a comment runs over it.
-        CSheetLine* pLeft = nullptr;
-        for (CSheetLine* p = pRow->m_pFirstLine; p && p->m_nColumn < m_nColumn; p = p->m_pNextInRow)
-            if (p->ShowsSomething())
-                pLeft = p;
-        if (pLeft && pLeft->IsCommentLine())
-            pLeft->RepaintInView(pView, FIELD_COMMENT);
+        RepaintSpannedPart(pView, m_pDoc->FindRow(n));
     }
 }
 
@@ -564,6 +555,7 @@ void CSheetLine::RepaintSpannedPart(CTolvaView* pView, CSheetRow* pRow)
 {
     if (!pView || !pRow || pRow->m_nCommentLines == 0)
         return;
+    // The nearest line left of this column decides whether a comment runs over it.
     CSheetLine* pLeft = nullptr;
     for (CSheetLine* p = pRow->m_pFirstLine; p && p->m_nColumn < m_nColumn; p = p->m_pNextInRow)
         if (p->ShowsSomething())
