@@ -1,28 +1,17 @@
 // Reads arbitrary bytes as the settings file: every value must read back as a number, a text or
 // binary data (or its default) without a fault, and a write must keep what was read.
+#include "SettingsFile.h"
+
 #include <platform/profile.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = [] {
-        char templ[] = "/tmp/tolva2-fuzz-profile-XXXXXX";
-        int fd = mkstemp(templ);
-        if (fd >= 0)
-            close(fd);
-        return std::string(templ);
-    }();
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string& path = WriteSettingsFile(data, size);
     ProfileStore store(path.c_str());
     const char* sections[] = {"Frame", "Calculator", "Font", "ToolBars", "Recent File List"};
     const char* entries[] = {"flags", "left", "FaceName", "Bar0", "File1"};

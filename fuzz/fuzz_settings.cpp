@@ -1,6 +1,8 @@
 // Reads arbitrary bytes as the settings file and runs the start-up's reading of the "Frame" and
 // "Calculator" settings over it: whatever the file says, the frame's rectangle lies on the screen,
 // every calculator value is in its domain and the memory register is a finite number.
+#include "SettingsFile.h"
+
 #include <shell/TolvaApp.h>
 
 #include <calculator/Calculator.h>
@@ -8,25 +10,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <unistd.h>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::string path = [] {
-        char templ[] = "/tmp/tolva2-fuzz-settings-XXXXXX";
-        int fd = mkstemp(templ);
-        if (fd >= 0)
-            close(fd);
-        return std::string(templ);
-    }();
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string& path = WriteSettingsFile(data, size);
     ProfileStore store(path.c_str());
     SetProfileStore(&store);
     {
